@@ -1,0 +1,180 @@
+#include "app/PowerSaverApp.h"
+
+#include "app/ActivityMonitor.h"
+#include "app/Alert.h"
+#include "app/RunCommandLineInfo.h"
+#include "app/StartupStatus.h"
+#include "res/resource.h"
+#include "ui/CountdownDlg.h"
+#include "ui/PowerSaverDlg.h"
+
+BOOL CPowerSaverApp::InitInstance()
+{
+    if (const BOOL status = CUtilityApp::InitInstance(); status != 0)
+        return status;
+
+    m_bTimerStopped = 1;
+    g_hPerfStatKey = nullptr;
+    m_bRun = 0;
+    m_bBatteryPresent = 0;
+
+    if (!ReadPowerStatus())
+        return STARTUP_NO_POWER_STATUS;
+
+    StartActivityMonitor();
+
+    CRunCommandLineInfo commandLine;
+    commandLine.m_bRun = 0;
+    ParseCommandLine(commandLine);
+    m_bRun = commandLine.m_bRun;
+
+    return m_bRun ? RunUnattended() : RunInteractive();
+}
+
+int CPowerSaverApp::RunUnattended()
+{
+    if (m_bOnMains) {
+        if (!m_bMainsEnable) {
+            StopActivityMonitor();
+            return STARTUP_FINISHED;
+        }
+        if (!CountdownRanOut()) {
+            StopActivityMonitor();
+            return STARTUP_FINISHED;
+        }
+        return SuspendWith(PowerSource::Mains);
+    }
+    if (!m_bBatteryPresent)
+        return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+    if (!m_bBatteryEnable)
+        return StopWithAlert(IDS_BATTERY_DISABLED, STARTUP_BATTERY_DISABLED);
+    if (!CountdownRanOut()) {
+        StopActivityMonitor();
+        return STARTUP_FINISHED;
+    }
+    return SuspendWith(PowerSource::Battery);
+}
+
+int CPowerSaverApp::RunInteractive()
+{
+    CPowerSaverDlg dialog(nullptr);
+    dialog.m_bMainsEnable = m_bMainsEnable;
+    dialog.m_bBatteryEnable = m_bBatteryEnable;
+    dialog.m_nMainsMode = m_nMainsMode;
+    dialog.m_nBatteryMode = m_nBatteryMode;
+    dialog.m_nMainsNice = m_nMainsNice;
+    dialog.m_nBatteryNice = m_nBatteryNice;
+    dialog.m_nGracePeriod = m_nGracePeriod;
+    dialog.m_bDosBox = g_nDosBox;
+    dialog.m_bNetActivity = g_nNetActivity;
+    dialog.m_bOnMains = m_bOnMains;
+    dialog.m_nBatteryState = m_nBatteryState;
+    dialog.m_bBatteryPresent = m_bBatteryPresent;
+
+    m_pMainWnd = &dialog;
+    INT_PTR result = -1;
+    try {
+        result = dialog.DoModal();
+    } catch (...) {
+        result = -1;
+    }
+    m_pMainWnd = nullptr;
+    // The dialog failed: it could not be shown, or a handler gave up with an exception.
+    if (result == -1) {
+        dialog.DestroyWindow();
+        return STARTUP_VETOED;
+    }
+    if (result != IDOK) {
+        StopActivityMonitor();
+        return STARTUP_FINISHED;
+    }
+
+    // A failed save is reported here as on "Apply": the user must know that the
+    // settings will not be there next time.
+    SaveSettingsAndReport(dialog);
+
+    PowerSource source;
+    if (m_bOnMains && m_bMainsEnable)
+        source = PowerSource::Mains;
+    else if (m_bBatteryPresent && m_bBatteryEnable)
+        source = PowerSource::Battery;
+    else
+        return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+
+    if (!CountdownRanOut()) {
+        StopActivityMonitor();
+        return STARTUP_FINISHED;
+    }
+    return SuspendWith(source);
+}
+
+bool CPowerSaverApp::CountdownRanOut()
+{
+    if (m_nGracePeriod == 0)
+        return true;
+    CCountdownDlg countdown(nullptr);
+    // A negative period would count down for ages as an unsigned number.
+    countdown.m_nSeconds = m_nGracePeriod > 0 ? static_cast<UINT>(m_nGracePeriod) : 0;
+    return countdown.DoModal() != IDCANCEL;
+}
+
+int CPowerSaverApp::SuspendWith(PowerSource source)
+{
+    StopActivityMonitor();
+    if (g_bActivitySeen)
+        return STARTUP_VETOED;
+    const bool mains = source == PowerSource::Mains;
+    if (!SetSystemPowerState(mains ? m_nMainsMode : m_nBatteryMode, mains ? m_nMainsNice : m_nBatteryNice)) {
+        CString format;
+        format.LoadString(IDS_SUSPEND_FAILED);
+        CString message;
+        message.Format(format, GetSystemPowerStateFailure().c_str());
+        Alert(message, MB_ICONEXCLAMATION);
+        return STARTUP_SUSPEND_FAILED;
+    }
+    return STARTUP_FINISHED;
+}
+
+int CPowerSaverApp::StopWithAlert(UINT nIDText, int nStatus)
+{
+    StopActivityMonitor();
+    Alert(nIDText, MB_ICONEXCLAMATION);
+    return nStatus;
+}
+
+bool CPowerSaverApp::ReadPowerStatus()
+{
+    SYSTEM_POWER_STATUS status{};
+    if (!GetSystemPowerStatus(&status)) {
+        Alert(IDS_NO_APM, MB_ICONSTOP);
+        return false;
+    }
+    m_nBatteryState = 0;
+    if (status.ACLineStatus == 1) {
+        m_bOnMains = 1;
+    } else {
+        m_bOnMains = 0;
+        m_nBatteryState = 2;
+    }
+    m_bBatteryPresent = 1;
+    // Whole values, not bits: a combination such as high and charging matches none.
+    switch (status.BatteryFlag) {
+    case 1:
+        m_nBatteryState = 3;
+        break;
+    case 2:
+        m_nBatteryState = 4;
+        break;
+    case 4:
+        m_nBatteryState = 5;
+        break;
+    case 8:
+        m_nBatteryState = 1;
+        break;
+    default:
+        break;
+    }
+    if (status.BatteryFlag == 128)
+        m_bBatteryPresent = 0;
+    return true;
+}

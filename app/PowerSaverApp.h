@@ -1,0 +1,44 @@
+#pragma once
+#include "app/UtilityApp.h"
+
+class CPowerSaverDlg;
+
+// The program: decides whether, when and how to suspend, all inside InitInstance.
+class CPowerSaverApp : public CUtilityApp {
+public:
+    // Returns the start-up status.
+    BOOL InitInstance() override;
+    void LoadSettings() override;
+    bool SaveSettings(CPowerSaverDlg& dialog) override;
+
+    // Reads and classifies the power status into the record below; false (after
+    // alerting) when the system could not tell.
+    bool ReadPowerStatus();
+    void StartActivityMonitor();
+    void StopActivityMonitor();
+
+    BOOL m_bTimerStopped;
+    UINT m_nTimerId;
+    BOOL m_bMainsEnable;
+    BOOL m_bBatteryEnable;
+    int m_nMainsMode;
+    int m_nBatteryMode;
+    int m_nMainsNice;
+    int m_nBatteryNice;
+    BOOL m_bRun;
+    BOOL m_bOnMains;
+    int m_nBatteryState;
+    BOOL m_bBatteryPresent;
+    int m_nGracePeriod;
+
+private:
+    enum class PowerSource { Mains, Battery };
+
+    int RunUnattended();
+    int RunInteractive();
+    // The countdown ran out (or there was none); false when the user cancelled.
+    bool CountdownRanOut();
+    // Closes a path that would suspend: the monitor's veto, then the request.
+    int SuspendWith(PowerSource source);
+    int StopWithAlert(UINT nIDText, int nStatus);
+};

@@ -1,0 +1,10 @@
+#pragma once
+#include "platform/Afx.h"
+
+// Recognises the run switch: "run" after "/" or "-", in any case, as the last argument.
+class CRunCommandLineInfo : public CCommandLineInfo {
+public:
+    void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override;
+
+    BOOL m_bRun = 0;
+};

@@ -1,0 +1,4 @@
+#include "app/PowerSaverApp.h"
+
+// The one application object of the process.
+CPowerSaverApp theApp;

@@ -1,0 +1,194 @@
+#include "platform/afx/DataExchange.h"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <cstdio>
+#include <string_view>
+
+#include "platform/Window.h"
+#include "platform/afx/MessageBox.h"
+#include "platform/afx/Wnd.h"
+
+namespace {
+
+// The framework's own prompts.
+constexpr const char* kPromptWholeNumber = "Please enter a whole number.";
+constexpr const char* kPromptUnsignedNumber = "Please enter a whole number of 0 or more.";
+constexpr const char* kPromptRange = "Please enter a whole number from %d to %d.";
+
+std::string_view TrimBlanks(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// A whole decimal number of type T with an optional sign, blanks around it allowed.
+template <typename T>
+bool ParseNumber(std::string_view text, T& value)
+{
+    text = TrimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    std::int64_t magnitude = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+    if (error != std::errc() || end != text.data() + text.size())
+        return false;
+    const std::int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+        signedValue > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+        return false;
+    value = static_cast<T>(signedValue);
+    return true;
+}
+
+bool StartsGroup(HWND control)
+{
+    return (control->style() & WS_GROUP) != 0;
+}
+
+bool IsRadioButton(HWND control)
+{
+    const DWORD type = control->style() & BS_TYPEMASK;
+    return control->className() == "button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+}  // namespace
+
+CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
+    : m_bSaveAndValidate(bSaveAndValidate), m_pDlgWnd(pDlgWnd)
+{
+}
+
+HWND CDataExchange::PrepareCtrl(int nIDC)
+{
+    HWND control = m_pDlgWnd->m_hWnd ? m_pDlgWnd->m_hWnd->child(nIDC) : nullptr;
+    m_hWndLastControl = control;
+    m_bEditLastControl = false;
+    return control;
+}
+
+HWND CDataExchange::PrepareEditCtrl(int nIDC)
+{
+    HWND control = PrepareCtrl(nIDC);
+    m_bEditLastControl = true;
+    return control;
+}
+
+void CDataExchange::Fail()
+{
+    if (m_bSaveAndValidate && m_hWndLastControl) {
+        m_hWndLastControl->setFocus();
+        if (m_bEditLastControl)
+            m_hWndLastControl->selectAll();
+    }
+    throw platform::DataExchangeFailure{};
+}
+
+void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
+{
+    HWND control = pDX->PrepareCtrl(nIDC);
+    if (!control)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = control->checkState() ? 1 : 0;
+    else
+        control->setCheckState(value ? 1 : 0);
+}
+
+void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
+{
+    HWND first = pDX->PrepareCtrl(nIDC);
+    if (!first)
+        return;
+    HWND dialog = first->parent();
+    int start = 0;
+    while (start < dialog->childCount() && dialog->childAt(start) != first)
+        ++start;
+
+    if (pDX->m_bSaveAndValidate)
+        value = -1;
+    int index = 0;
+    for (int i = start; i < dialog->childCount(); ++i) {
+        HWND button = dialog->childAt(i);
+        if (i > start && StartsGroup(button))
+            break;
+        if (!IsRadioButton(button))
+            continue;
+        if (pDX->m_bSaveAndValidate) {
+            if (button->checkState())
+                value = index;
+        } else {
+            button->setCheckState(index == value ? 1 : 0);
+        }
+        ++index;
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
+{
+    HWND control = pDX->PrepareEditCtrl(nIDC);
+    if (!control)
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        control->setText(std::to_string(value));
+        return;
+    }
+    if (!ParseNumber(control->text(), value)) {
+        AfxMessageBox(kPromptWholeNumber, MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
+{
+    HWND control = pDX->PrepareEditCtrl(nIDC);
+    if (!control)
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        control->setText(std::to_string(value));
+        return;
+    }
+    if (!ParseNumber(control->text(), value)) {
+        AfxMessageBox(kPromptUnsignedNumber, MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+
+void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
+{
+    HWND control = pDX->PrepareEditCtrl(nIDC);
+    if (!control)
+        return;
+    if (pDX->m_bSaveAndValidate)
+        value = CString(control->text());
+    else
+        control->setText(value.str());
+}
+
+void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
+{
+    if (rControl.m_hWnd)
+        return;
+    HWND control = pDX->PrepareCtrl(nIDC);
+    if (control)
+        rControl.Attach(control);
+}
+
+void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
+{
+    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
+        return;
+    CString prompt;
+    prompt.Format(kPromptRange, minVal, maxVal);
+    AfxMessageBox(prompt, MB_ICONEXCLAMATION);
+    pDX->Fail();
+}

@@ -1,0 +1,101 @@
+#include "platform/afx/WinApp.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/Icons.h"
+#include "platform/Platform.h"
+#include "platform/afx/String.h"
+#include "platform/resources/Resources.h"
+
+namespace {
+
+CWinApp* g_currentApp = nullptr;
+
+// A whole decimal number in the range of int, with an optional sign and nothing else.
+bool ParseWholeNumber(const std::string& text, int& value)
+{
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (first != last && *first == '+') {
+        ++first;
+        if (first == last || *first < '0' || *first > '9')
+            return false;
+    }
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
+}
+
+}  // namespace
+
+CWinApp::CWinApp()
+{
+    g_currentApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_currentApp == this)
+        g_currentApp = nullptr;
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_currentApp;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return FALSE;
+}
+
+void CWinApp::SetStartup(std::string appName, std::vector<std::string> arguments)
+{
+    m_appName = std::move(appName);
+    m_pszAppName = m_appName.c_str();
+    m_arguments = std::move(arguments);
+}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& rCmdInfo)
+{
+    for (size_t i = 0; i < m_arguments.size(); ++i) {
+        const std::string& argument = m_arguments[i];
+        const BOOL bFlag = !argument.empty() && (argument[0] == '/' || argument[0] == '-');
+        const char* param = argument.c_str() + (bFlag ? 1 : 0);
+        rCmdInfo.ParseParam(param, bFlag, i + 1 == m_arguments.size());
+    }
+}
+
+void CWinApp::SetRegistryKey(UINT nIDRegistryKey)
+{
+    CString key;
+    key.LoadString(nIDRegistryKey);
+    SetRegistryKey(key);
+}
+
+void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey)
+{
+    m_registryKey = lpszRegistryKey ? lpszRegistryKey : "";
+    m_pszRegistryKey = m_registryKey.c_str();
+    platform::current().profile->open(m_registryKey, m_appName);
+}
+
+int CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
+{
+    const std::optional<std::string> stored = platform::current().profile->read(lpszSection, lpszEntry);
+    int value = 0;
+    if (!stored || !ParseWholeNumber(*stored, value))
+        return nDefault;
+    return value;
+}
+
+BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
+{
+    return platform::current().profile->write(lpszSection, lpszEntry, std::to_string(nValue)) ? TRUE : FALSE;
+}
+
+HICON CWinApp::LoadIcon(UINT nIDResource) const
+{
+    return platform::loadIcon(static_cast<int>(nIDResource));
+}

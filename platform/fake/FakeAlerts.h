@@ -1,0 +1,50 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/services/Alerts.h"
+
+namespace platform::fake {
+
+// Records beeps and message boxes; every box is answered with OK at once.
+class FakeAlerts : public Alerts {
+public:
+    struct Event {
+        enum class Kind { Beep, Box } kind;
+        UINT type;
+        std::string text;
+        std::string caption;
+    };
+    std::vector<Event> events;
+    // Runs while a box is "open", for tests that act at that moment.
+    std::function<void(const Event&)> onBox;
+
+    void beep(UINT type) override { events.push_back({Event::Kind::Beep, type, {}, {}}); }
+
+    int messageBox(Window*, const std::string& text, const std::string& caption, UINT type) override
+    {
+        events.push_back({Event::Kind::Box, type, text, caption});
+        if (onBox)
+            onBox(events.back());
+        return 1;  // IDOK
+    }
+
+    std::vector<Event> boxes() const
+    {
+        std::vector<Event> result;
+        for (const Event& event : events)
+            if (event.kind == Event::Kind::Box)
+                result.push_back(event);
+        return result;
+    }
+    int beeps() const
+    {
+        int count = 0;
+        for (const Event& event : events)
+            count += event.kind == Event::Kind::Beep;
+        return count;
+    }
+};
+
+}  // namespace platform::fake

@@ -1,0 +1,34 @@
+#pragma once
+#include "platform/Platform.h"
+#include "platform/fake/FakeAlerts.h"
+#include "platform/fake/FakeEventLoop.h"
+#include "platform/fake/FakePowerStateControl.h"
+#include "platform/fake/FakePowerStatus.h"
+#include "platform/fake/FakeProfileStore.h"
+#include "platform/fake/FakeStatistics.h"
+#include "platform/fake/FakeSystemInfo.h"
+
+namespace platform::fake {
+
+// Every service faked but the windows, which Qt draws offscreen; installed for
+// the object's lifetime.
+class FakePlatform {
+    Services m_services;  // first: the references below point into it
+
+public:
+    FakePlatform();
+    ~FakePlatform();
+
+    FakeSystemInfo& system;
+    FakePowerStatus& powerStatus;
+    FakePowerStateControl& powerState;
+    FakeProfileStore& profile;
+    FakeAlerts& alerts;
+    FakeEventLoop& eventLoop;
+    FakeStatistics& statistics;
+
+private:
+    ServicesInstallation m_installation;
+};
+
+}  // namespace platform::fake

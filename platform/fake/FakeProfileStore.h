@@ -1,0 +1,45 @@
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services/ProfileStore.h"
+
+namespace platform::fake {
+
+// An in-memory profile store that can be told to fail its n-th write.
+class FakeProfileStore : public ProfileStore {
+public:
+    std::string company;
+    std::string application;
+    std::map<std::string, std::string> values;  // "Section/Entry" -> text
+    std::vector<std::string> writtenEntries;    // in the order of the write attempts
+    int failAtWrite = 0;                        // 1-based; 0 never fails
+
+    static std::string key(const std::string& section, const std::string& entry) { return section + "/" + entry; }
+
+    void open(const std::string& companyName, const std::string& applicationName) override
+    {
+        company = companyName;
+        application = applicationName;
+    }
+
+    std::optional<std::string> read(const std::string& section, const std::string& entry) override
+    {
+        const auto found = values.find(key(section, entry));
+        if (found == values.end())
+            return std::nullopt;
+        return found->second;
+    }
+
+    bool write(const std::string& section, const std::string& entry, const std::string& value) override
+    {
+        writtenEntries.push_back(entry);
+        if (failAtWrite != 0 && static_cast<int>(writtenEntries.size()) == failAtWrite)
+            return false;
+        values[key(section, entry)] = value;
+        return true;
+    }
+};
+
+}  // namespace platform::fake

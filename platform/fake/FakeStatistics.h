@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/services/DynamicStatistics.h"
+
+namespace platform::fake {
+
+// Statistics a test sets by name; records what was queried.
+class FakeStatistics : public DynamicStatistics {
+public:
+    bool available = true;
+    bool isOpen = false;
+    std::map<std::string, std::vector<unsigned char>> values;
+    std::vector<std::string> queried;
+
+    void setValue(const std::string& name, std::uint32_t value)
+    {
+        values[name] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+                        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
+    }
+
+    bool open() override
+    {
+        isOpen = available;
+        return available;
+    }
+    void close() override { isOpen = false; }
+    std::optional<std::vector<unsigned char>> query(const std::string& valueName) override
+    {
+        queried.push_back(valueName);
+        const auto found = values.find(valueName);
+        if (found == values.end())
+            return std::nullopt;
+        return found->second;
+    }
+};
+
+}  // namespace platform::fake

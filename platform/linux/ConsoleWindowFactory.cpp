@@ -1,0 +1,22 @@
+#include "platform/linux/ConsoleWindowFactory.h"
+
+#include "platform/Window.h"
+
+namespace platform {
+
+ConsoleWindowFactory::ConsoleWindowFactory(std::string appName, std::FILE* stream)
+    : m_appName(std::move(appName)), m_stream(stream)
+{
+}
+
+std::unique_ptr<DialogWindow> ConsoleWindowFactory::createDialog(const res::DialogTemplate&, Window*)
+{
+    std::fprintf(m_stream,
+                 "%s: the settings dialog needs a display.\n"
+                 "Start \"%s /run\" to suspend with the stored settings without one.\n",
+                 m_appName.c_str(), m_appName.c_str());
+    std::fflush(m_stream);
+    return nullptr;
+}
+
+}  // namespace platform

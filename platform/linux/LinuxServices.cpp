@@ -1,0 +1,50 @@
+#include "platform/linux/LinuxServices.h"
+
+#include <QDBusConnection>
+#include <cstdlib>
+
+#include "platform/linux/ConsoleAlerts.h"
+#include "platform/linux/ConsoleWindowFactory.h"
+#include "platform/linux/LinuxSystemInfo.h"
+#include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/logind/LogindPowerStateControl.h"
+#include "platform/linux/power/LinuxPowerStatusSource.h"
+#include "platform/qt/QtAlerts.h"
+#include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtWindowFactory.h"
+
+namespace platform {
+namespace {
+
+bool isSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+bool hasDisplay()
+{
+    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
+}
+
+Services makeLinuxServices(bool display, const std::string& appName)
+{
+    Services services;
+    services.system = std::make_unique<LinuxSystemInfo>();
+    services.powerStatus = std::make_unique<LinuxPowerStatusSource>(QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"));
+    services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus());
+    services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
+    services.eventLoop = std::make_unique<QtEventLoop>();
+    if (display) {
+        services.alerts = std::make_unique<QtAlerts>();
+        services.windows = std::make_unique<QtWindowFactory>();
+    } else {
+        services.alerts = std::make_unique<ConsoleAlerts>();
+        services.windows = std::make_unique<ConsoleWindowFactory>(appName);
+    }
+    return services;
+}
+
+}  // namespace platform

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QString>
+#include <QVariantList>
+
+namespace platform {
+
+// The manager object of systemd-logind on one bus.
+class LogindManager {
+public:
+    explicit LogindManager(QDBusConnection bus);
+
+    // Calls a method of the manager and waits at most timeoutMs for its answer.
+    // logind may ask the user to authorise the call.
+    QDBusMessage call(const QString& method, const QVariantList& arguments, int timeoutMs) const;
+
+    // What an error reply says, for people to read.
+    static std::string errorText(const QDBusMessage& reply);
+
+private:
+    QDBusConnection m_bus;
+};
+
+}  // namespace platform

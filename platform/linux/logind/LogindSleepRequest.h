@@ -1,0 +1,26 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "platform/linux/logind/LogindManager.h"
+
+namespace platform {
+
+// One request to logind to suspend or hibernate the machine.
+class LogindSleepRequest {
+public:
+    // skipInhibitors: go ahead even while other programs hold sleep locks,
+    // where logind lets us; otherwise logind honours them for every caller.
+    LogindSleepRequest(const LogindManager& manager, bool toDisk, bool skipInhibitors);
+
+    // Sends the request. Returns logind's reason when it refused or did not
+    // answer, nothing when it took the request.
+    std::optional<std::string> send() const;
+
+private:
+    const LogindManager& m_manager;
+    bool m_toDisk;
+    bool m_skipInhibitors;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+#include <optional>
+
+namespace platform {
+
+// What a power source reader saw, before it is put in the system's terms.
+struct PowerObservation {
+    enum class Mains { Online, Offline, Unknown };
+    // Ordered from empty to full, so the fuller of two levels compares greater.
+    enum class ChargeLevel { Critical, Low, Normal, High };
+
+    Mains mains = Mains::Unknown;
+    // A battery that powers the machine; a mouse's or a keyboard's does not count.
+    bool batteryPresent = false;
+    bool charging = false;
+    std::optional<int> percentage = std::nullopt;  // 0..100
+    // The source's own judgement of the charge, where it gives one.
+    std::optional<ChargeLevel> level = std::nullopt;
+
+    bool operator==(const PowerObservation&) const = default;
+};
+
+}  // namespace platform

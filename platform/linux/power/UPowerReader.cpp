@@ -1,0 +1,126 @@
+#include "platform/linux/power/UPowerReader.h"
+
+#include <cmath>
+#include <utility>
+
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+
+namespace platform {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.UPower");
+const QString kDaemonPath = QStringLiteral("/org/freedesktop/UPower");
+const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower");
+const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
+
+// A daemon that hangs must not hang the program; sysfs answers in its place.
+constexpr int kCallTimeoutMs = 3000;
+
+// Values of the device's Type, State and WarningLevel properties.
+constexpr uint kTypeBattery = 2;
+constexpr uint kStateCharging = 1;
+constexpr uint kWarningNone = 1;
+constexpr uint kWarningDischarging = 2;
+constexpr uint kWarningLow = 3;
+constexpr uint kWarningCritical = 4;
+constexpr uint kWarningAction = 5;
+
+template <typename T>
+std::optional<T> typedValue(const QVariantMap& properties, const char* name)
+{
+    const auto found = properties.constFind(QString::fromLatin1(name));
+    if (found == properties.constEnd() || found->metaType() != QMetaType::fromType<T>())
+        return std::nullopt;
+    return found->value<T>();
+}
+
+std::optional<PowerObservation::ChargeLevel> chargeLevelFrom(uint warningLevel)
+{
+    using Level = PowerObservation::ChargeLevel;
+    switch (warningLevel) {
+    case kWarningNone:
+    case kWarningDischarging:
+        return Level::Normal;
+    case kWarningLow:
+        return Level::Low;
+    case kWarningCritical:
+    case kWarningAction:
+        return Level::Critical;
+    default:
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+UPowerReader::UPowerReader(QDBusConnection bus)
+    : m_bus(std::move(bus))
+{
+}
+
+std::optional<PowerObservation> UPowerReader::read() const
+{
+    if (!m_bus.isConnected())
+        return std::nullopt;
+    const std::optional<QVariantMap> daemon = allProperties(kDaemonPath, kDaemonInterface);
+    if (!daemon)
+        return std::nullopt;
+    const std::optional<QString> devicePath = displayDevicePath();
+    if (!devicePath)
+        return std::nullopt;
+    const std::optional<QVariantMap> device = allProperties(*devicePath, kDeviceInterface);
+    if (!device)
+        return std::nullopt;
+    return observationFrom(*daemon, *device);
+}
+
+std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice)
+{
+    const std::optional<bool> onBattery = typedValue<bool>(daemon, "OnBattery");
+    const std::optional<uint> type = typedValue<uint>(displayDevice, "Type");
+    const std::optional<uint> state = typedValue<uint>(displayDevice, "State");
+    const std::optional<double> percentage = typedValue<double>(displayDevice, "Percentage");
+    const std::optional<uint> warningLevel = typedValue<uint>(displayDevice, "WarningLevel");
+    const std::optional<bool> isPresent = typedValue<bool>(displayDevice, "IsPresent");
+    if (!onBattery || !type || !state || !percentage || !warningLevel || !isPresent)
+        return std::nullopt;
+
+    PowerObservation observation;
+    observation.mains = *onBattery ? PowerObservation::Mains::Offline : PowerObservation::Mains::Online;
+    // The display device is a UPS on a desktop that has one; only the
+    // machine's own battery counts, as with sysfs.
+    observation.batteryPresent = *isPresent && *type == kTypeBattery;
+    if (!observation.batteryPresent)
+        return observation;
+    observation.charging = *state == kStateCharging;
+    if (*percentage >= 0.0 && *percentage <= 100.0)
+        observation.percentage = static_cast<int>(std::lround(*percentage));
+    observation.level = chargeLevelFrom(*warningLevel);
+    return observation;
+}
+
+std::optional<QString> UPowerReader::displayDevicePath() const
+{
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kDaemonPath, kDaemonInterface, QStringLiteral("GetDisplayDevice"));
+    const QDBusReply<QDBusObjectPath> reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
+    if (!reply.isValid())
+        return std::nullopt;
+    return reply.value().path();
+}
+
+std::optional<QVariantMap> UPowerReader::allProperties(const QString& path, const QString& interface) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+    call << interface;
+    const QDBusReply<QVariantMap> reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
+    if (!reply.isValid())
+        return std::nullopt;
+    return reply.value();
+}
+
+}  // namespace platform

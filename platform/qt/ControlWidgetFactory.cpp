@@ -1,0 +1,158 @@
+#include "platform/qt/ControlWidgetFactory.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+
+#include "platform/WinStyles.h"
+
+namespace platform {
+namespace {
+
+QString textOf(const res::ControlTemplate& control)
+{
+    return QString::fromUtf8(control.text.data(), static_cast<qsizetype>(control.text.size()));
+}
+
+DWORD buttonType(const res::ControlTemplate& control)
+{
+    return control.style & BS_TYPEMASK;
+}
+
+QWidget* createButton(const res::ControlTemplate& control, QWidget* dialog)
+{
+    switch (buttonType(control)) {
+    case BS_GROUPBOX:
+        return new QGroupBox(textOf(control), dialog);
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+        return new QCheckBox(textOf(control), dialog);
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON: {
+        auto* radio = new QRadioButton(textOf(control), dialog);
+        radio->setAutoExclusive(false);  // the dialog groups them by template order
+        return radio;
+    }
+    default: {
+        auto* button = new QPushButton(textOf(control), dialog);
+        button->setAutoDefault(true);
+        button->setDefault(buttonType(control) == BS_DEFPUSHBUTTON);
+        return button;
+    }
+    }
+}
+
+Qt::Alignment editAlignment(DWORD style)
+{
+    if (style & ES_RIGHT)
+        return Qt::AlignRight;
+    if (style & ES_CENTER)
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+QWidget* createEdit(const res::ControlTemplate& control, QWidget* dialog)
+{
+    const bool bordered = (control.style & WS_BORDER) || (control.exStyle & WS_EX_CLIENTEDGE);
+    if (control.style & ES_MULTILINE) {
+        auto* edit = new QPlainTextEdit(textOf(control), dialog);
+        edit->setReadOnly(control.style & ES_READONLY);
+        edit->setFrameShape(bordered ? QFrame::StyledPanel : QFrame::NoFrame);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->document()->setDocumentMargin(0);
+        QTextOption option = edit->document()->defaultTextOption();
+        option.setAlignment(editAlignment(control.style));
+        edit->document()->setDefaultTextOption(option);
+        if (control.style & ES_READONLY)
+            edit->viewport()->setAutoFillBackground(false);
+        return edit;
+    }
+    auto* edit = new QLineEdit(textOf(control), dialog);
+    edit->setReadOnly(control.style & ES_READONLY);
+    edit->setFrame(bordered);
+    edit->setAlignment(editAlignment(control.style) | Qt::AlignVCenter);
+    if (control.style & ES_NUMBER)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    return edit;
+}
+
+QWidget* createStatic(const res::ControlTemplate& control, QWidget* dialog)
+{
+    switch (control.style & SS_TYPEMASK) {
+    case SS_ETCHEDFRAME: {
+        auto* frame = new QFrame(dialog);
+        frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+        return frame;
+    }
+    case SS_ETCHEDHORZ: {
+        auto* line = new QFrame(dialog);
+        line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+        return line;
+    }
+    case SS_ICON:
+    case SS_BITMAP: {
+        auto* picture = new QLabel(dialog);
+        picture->setAlignment(control.style & SS_CENTERIMAGE ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+        return picture;
+    }
+    default: {
+        auto* label = new QLabel(textOf(control), dialog);
+        label->setWordWrap(true);
+        label->setTextFormat(Qt::PlainText);
+        const DWORD type = control.style & SS_TYPEMASK;
+        const Qt::Alignment horizontal =
+            type == SS_CENTER ? Qt::AlignHCenter : (type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft);
+        label->setAlignment(horizontal | Qt::AlignTop);
+        return label;
+    }
+    }
+}
+
+}  // namespace
+
+bool ControlWidgetFactory::isBackdrop(const res::ControlTemplate& control)
+{
+    if (control.className == "button")
+        return buttonType(control) == BS_GROUPBOX;
+    if (control.className == "static") {
+        const DWORD type = control.style & SS_TYPEMASK;
+        return type == SS_ETCHEDFRAME || type == SS_ETCHEDHORZ;
+    }
+    return false;
+}
+
+bool ControlWidgetFactory::isRadioButton(const res::ControlTemplate& control)
+{
+    const DWORD type = buttonType(control);
+    return control.className == "button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+}
+
+bool ControlWidgetFactory::isPushButton(const res::ControlTemplate& control)
+{
+    const DWORD type = buttonType(control);
+    return control.className == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+QWidget* ControlWidgetFactory::create(const res::ControlTemplate& control, QWidget* dialog)
+{
+    QWidget* widget = nullptr;
+    if (control.className == "button")
+        widget = createButton(control, dialog);
+    else if (control.className == "edit")
+        widget = createEdit(control, dialog);
+    else if (control.className == "static")
+        widget = createStatic(control, dialog);
+    else
+        widget = new QWidget(dialog);  // a control class this platform draws elsewhere
+    widget->setObjectName(QStringLiteral("control%1").arg(control.id));
+    return widget;
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+#include <QWidget>
+
+#include "platform/resources/Resources.h"
+
+namespace platform {
+
+// Makes the Qt widget that stands for a control template.
+class ControlWidgetFactory {
+public:
+    static QWidget* create(const res::ControlTemplate& control, QWidget* dialog);
+    // Frames and group boxes lie behind the other controls.
+    static bool isBackdrop(const res::ControlTemplate& control);
+    static bool isRadioButton(const res::ControlTemplate& control);
+    static bool isPushButton(const res::ControlTemplate& control);
+};
+
+}  // namespace platform

@@ -1,0 +1,13 @@
+#pragma once
+#include "platform/services/Alerts.h"
+
+namespace platform {
+
+// The desktop's bell and Qt message boxes.
+class QtAlerts : public Alerts {
+public:
+    void beep(UINT type) override;
+    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type) override;
+};
+
+}  // namespace platform

@@ -1,0 +1,331 @@
+#include "platform/qt/QtDialogWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "platform/WinStyles.h"
+#include "platform/WinUser.h"
+#include "platform/qt/ControlWidgetFactory.h"
+#include "platform/qt/QtControlWindow.h"
+#include "platform/qt/QtIcon.h"
+
+namespace platform {
+
+// The QDialog itself: Escape and the close box become messages of the dialog.
+class QtDialogWindow::Widget : public QDialog {
+public:
+    Widget(QtDialogWindow& window, QWidget* owner, Qt::WindowFlags flags) : QDialog(owner, flags), m_window(window) {}
+
+    void reject() override { m_window.dispatch(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        // Only the program ends its dialogs.
+        event->ignore();
+        m_window.dispatch(WM_CLOSE, 0, 0);
+    }
+
+private:
+    QtDialogWindow& m_window;
+};
+
+// Passes the mouse messages of the controls to the dialog before Qt acts on them.
+class QtDialogWindow::InputFilter : public QObject {
+public:
+    explicit InputFilter(QtDialogWindow& window) : m_window(window) {}
+
+    void watch(QtControlWindow& control)
+    {
+        control.widget()->installEventFilter(this);
+        m_controls.emplace(control.widget(), &control);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        UINT message = 0;
+        switch (event->type()) {
+        case QEvent::MouseMove:
+            message = WM_MOUSEMOVE;
+            break;
+        case QEvent::MouseButtonPress:
+            message = WM_LBUTTONDOWN;
+            break;
+        case QEvent::MouseButtonRelease:
+            message = WM_LBUTTONUP;
+            break;
+        default:
+            return false;
+        }
+        const auto found = m_controls.find(watched);
+        if (found == m_controls.end())
+            return false;
+        const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+        MSG msg;
+        msg.hwnd = found->second;
+        msg.message = message;
+        msg.lParam = static_cast<LPARAM>(MAKELONG(static_cast<WORD>(position.x()), static_cast<WORD>(position.y())));
+        msg.pt = POINT{position.x(), position.y()};
+        return m_window.offer(msg);
+    }
+
+private:
+    QtDialogWindow& m_window;
+    std::map<QObject*, QtControlWindow*> m_controls;
+};
+
+namespace {
+
+Qt::WindowFlags windowFlags(const res::DialogTemplate& dialogTemplate, bool owned)
+{
+    Qt::WindowFlags flags = (owned || !(dialogTemplate.exStyle & WS_EX_APPWINDOW)) ? Qt::Dialog : Qt::Window;
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (dialogTemplate.style & WS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (dialogTemplate.style & WS_MINIMIZEBOX)
+        flags |= Qt::WindowMinimizeButtonHint;
+    if (dialogTemplate.style & DS_SYSMODAL)
+        flags |= Qt::WindowStaysOnTopHint;
+    return flags;
+}
+
+QString toQString(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner)
+    : m_template(dialogTemplate),
+      m_owner(dynamic_cast<QtDialogWindow*>(owner)),
+      m_widget(std::make_unique<Widget>(*this, m_owner ? m_owner->widget() : nullptr,
+                                        windowFlags(dialogTemplate, m_owner != nullptr))),
+      m_units(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize, dialogTemplate.fontWeight,
+                         dialogTemplate.fontItalic)),
+      m_inputFilter(std::make_unique<InputFilter>(*this))
+{
+    m_widget->setFont(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize,
+                                 dialogTemplate.fontWeight, dialogTemplate.fontItalic));
+    m_widget->setWindowTitle(toQString(dialogTemplate.caption));
+    m_widget->setFixedSize(m_units.toPixelsX(dialogTemplate.cx), m_units.toPixelsY(dialogTemplate.cy));
+    m_widget->setSizeGripEnabled(false);
+    createControls();
+    groupRadioButtons();
+}
+
+QtDialogWindow::~QtDialogWindow()
+{
+    if (m_events)
+        m_events->onDestroyed();
+    m_controls.clear();
+}
+
+void QtDialogWindow::createControls()
+{
+    QWidget* previousTabStop = nullptr;
+    for (const res::ControlTemplate& control : m_template.controls) {
+        QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
+        widget->setGeometry(m_units.toPixels(control.x, control.y, control.cx, control.cy));
+        widget->setEnabled(!(control.style & WS_DISABLED));
+        widget->setVisible(control.style & WS_VISIBLE);
+        if (ControlWidgetFactory::isBackdrop(control)) {
+            widget->setFocusPolicy(Qt::NoFocus);
+            widget->lower();
+        } else if (control.style & WS_TABSTOP) {
+            widget->setFocusPolicy(Qt::StrongFocus);
+            if (previousTabStop)
+                QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        } else if (widget->focusPolicy() != Qt::NoFocus) {
+            widget->setFocusPolicy(ControlWidgetFactory::isRadioButton(control) ? Qt::StrongFocus : Qt::ClickFocus);
+        }
+
+        auto window = std::make_unique<QtControlWindow>(*this, control, widget);
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+            const int id = control.id;
+            QObject::connect(button, &QAbstractButton::clicked, m_widget.get(), [this, id, handle = window.get()] {
+                dispatch(WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(handle));
+            });
+        }
+        m_inputFilter->watch(*window);
+        m_controls.push_back(std::move(window));
+    }
+}
+
+void QtDialogWindow::groupRadioButtons()
+{
+    // A group runs from a control with WS_GROUP up to the next one; its radio
+    // buttons exclude each other, and only them.
+    QButtonGroup* group = nullptr;
+    for (auto& control : m_controls) {
+        const res::ControlTemplate& controlTemplate = control->controlTemplate();
+        if (controlTemplate.style & WS_GROUP)
+            group = nullptr;
+        if (!ControlWidgetFactory::isRadioButton(controlTemplate))
+            continue;
+        if (!group) {
+            group = new QButtonGroup(m_widget.get());
+            group->setExclusive(true);
+        }
+        group->addButton(static_cast<QAbstractButton*>(control->widget()));
+        control->setRadioGroup(group);
+    }
+}
+
+void QtDialogWindow::placeWindow()
+{
+    const QSize frame = m_widget->frameGeometry().size();
+    QRect area;
+    const bool centred = (m_template.style & DS_CENTER) || (m_template.x == 0 && m_template.y == 0);
+    if (m_owner && !(m_template.style & DS_CENTER))
+        area = m_owner->widget()->frameGeometry();
+    else if (QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (centred) {
+        m_widget->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
+    } else {
+        const QPoint origin = (m_template.style & DS_ABSALIGN) || !m_owner ? QPoint() : area.topLeft();
+        m_widget->move(origin + QPoint(m_units.toPixelsX(m_template.x), m_units.toPixelsY(m_template.y)));
+    }
+}
+
+QDialog* QtDialogWindow::widget() const
+{
+    return m_widget.get();
+}
+
+void QtDialogWindow::showModal()
+{
+    m_widget->setWindowModality(Qt::ApplicationModal);
+    placeWindow();
+    m_widget->show();
+    if (m_template.style & DS_SETFOREGROUND) {
+        m_widget->raise();
+        m_widget->activateWindow();
+    }
+}
+
+void QtDialogWindow::hide()
+{
+    m_widget->hide();
+}
+
+Window* QtDialogWindow::child(int id)
+{
+    for (auto& control : m_controls)
+        if (control->controlId() == id)
+            return control.get();
+    return nullptr;
+}
+
+int QtDialogWindow::childCount() const
+{
+    return static_cast<int>(m_controls.size());
+}
+
+Window* QtDialogWindow::childAt(int index)
+{
+    return index >= 0 && index < childCount() ? m_controls[static_cast<size_t>(index)].get() : nullptr;
+}
+
+std::string QtDialogWindow::text() const
+{
+    return m_widget->windowTitle().toStdString();
+}
+
+void QtDialogWindow::setText(const std::string& text)
+{
+    m_widget->setWindowTitle(QString::fromStdString(text));
+}
+
+bool QtDialogWindow::isEnabled() const
+{
+    return m_widget->isEnabled();
+}
+
+void QtDialogWindow::setEnabled(bool enabled)
+{
+    m_widget->setEnabled(enabled);
+}
+
+bool QtDialogWindow::isVisible() const
+{
+    return m_widget->isVisible();
+}
+
+void QtDialogWindow::setFocus()
+{
+    m_widget->setFocus(Qt::OtherFocusReason);
+}
+
+bool QtDialogWindow::hasFocus() const
+{
+    return m_widget->isActiveWindow();
+}
+
+RECT QtDialogWindow::windowRect() const
+{
+    const QRect frame = m_widget->frameGeometry();
+    return RECT{frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
+}
+
+RECT QtDialogWindow::clientRect() const
+{
+    return RECT{0, 0, m_widget->width(), m_widget->height()};
+}
+
+bool QtDialogWindow::isIconic() const
+{
+    return m_widget->isMinimized();
+}
+
+void QtDialogWindow::flash(bool invert)
+{
+    m_flashed = invert;
+    // The window system clears the request by itself shortly after, which
+    // stands for the restore half of the flash.
+    if (invert)
+        QApplication::alert(m_widget.get(), 500);
+}
+
+void QtDialogWindow::setIcon(bool big, HICON icon)
+{
+    (big ? m_bigIcon : m_smallIcon) = icon;
+    QIcon combined;
+    for (HICON each : {m_bigIcon, m_smallIcon}) {
+        if (!each)
+            continue;
+        for (const QSize& size : each->qicon().availableSizes())
+            combined.addPixmap(each->qicon().pixmap(size));
+    }
+    m_widget->setWindowIcon(combined);
+}
+
+LRESULT QtDialogWindow::defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETICON) {
+        const bool big = wParam == ICON_BIG;
+        HICON previous = big ? m_bigIcon : m_smallIcon;
+        setIcon(big, reinterpret_cast<HICON>(lParam));
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    return 0;
+}
+
+LRESULT QtDialogWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return m_events ? m_events->onMessage(message, wParam, lParam) : defaultProcessing(message, wParam, lParam);
+}
+
+bool QtDialogWindow::offer(MSG& msg)
+{
+    return m_events && m_events->preTranslate(msg);
+}
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+#include <QDialog>
+#include <QIcon>
+#include <memory>
+#include <vector>
+
+#include "platform/Window.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/resources/Resources.h"
+
+namespace platform {
+
+class QtControlWindow;
+
+// A dialog drawn with Qt Widgets from a dialog template.
+class QtDialogWindow : public DialogWindow {
+public:
+    QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner);
+    ~QtDialogWindow() override;
+
+    QDialog* widget() const;
+    const DialogUnits& units() const { return m_units; }
+    const res::DialogTemplate& dialogTemplate() const { return m_template; }
+    // Whether the window asked for the user's attention at the last flash.
+    bool isFlashed() const { return m_flashed; }
+
+    void showModal() override;
+    void hide() override;
+
+    int controlId() const override { return 0; }
+    Window* parent() const override { return nullptr; }
+    Window* child(int id) override;
+    int childCount() const override;
+    Window* childAt(int index) override;
+    DWORD style() const override { return m_template.style; }
+    DWORD exStyle() const override { return m_template.exStyle; }
+    std::string className() const override { return "#32770"; }
+    std::string text() const override;
+    void setText(const std::string& text) override;
+    bool isEnabled() const override;
+    void setEnabled(bool enabled) override;
+    bool isVisible() const override;
+    int checkState() const override { return 0; }
+    void setCheckState(int) override {}
+    void setFocus() override;
+    bool hasFocus() const override;
+    void selectAll() override {}
+    RECT windowRect() const override;
+    RECT clientRect() const override;
+    bool isIconic() const override;
+    void flash(bool invert) override;
+    void setIcon(bool big, HICON icon) override;
+    LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
+    WindowEvents* events() const override { return m_events; }
+    void setEvents(WindowEvents* events) override { m_events = events; }
+
+    // Hands a message of the window system to the window's receiver.
+    LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // Offers an input message to the receiver before Qt handles it; true swallows it.
+    bool offer(MSG& msg);
+
+private:
+    class Widget;
+    class InputFilter;
+
+    void createControls();
+    void groupRadioButtons();
+    void placeWindow();
+
+    const res::DialogTemplate& m_template;
+    QtDialogWindow* m_owner;
+    std::unique_ptr<Widget> m_widget;
+    DialogUnits m_units;
+    std::vector<std::unique_ptr<QtControlWindow>> m_controls;
+    std::unique_ptr<InputFilter> m_inputFilter;
+    WindowEvents* m_events = nullptr;
+    QIcon m_icon;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+    bool m_flashed = false;
+};
+
+}  // namespace platform

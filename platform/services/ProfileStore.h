@@ -1,0 +1,18 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// The current user's store of settings: text values by section and entry.
+class ProfileStore {
+public:
+    virtual ~ProfileStore() = default;
+    // Chooses the store of one application of one maker.
+    virtual void open(const std::string& company, const std::string& application) = 0;
+    virtual std::optional<std::string> read(const std::string& section, const std::string& entry) = 0;
+    // True only when the value has safely reached the store.
+    virtual bool write(const std::string& section, const std::string& entry, const std::string& value) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,241 @@
+#include <QTest>
+
+#include "platform/fake/FakeUser.h"
+#include "res/resource.h"
+#include "tests/app/StartupHarness.h"
+
+using platform::fake::FakeUser;
+
+namespace {
+
+constexpr int NONE = -1;
+
+std::string alert(UINT id, UINT icon)
+{
+    return StartupHarness::text(id) + "|" + std::to_string(icon);
+}
+
+}  // namespace
+
+class tst_Startup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void unattended_data();
+    void unattended();
+    void refusedSuspendNamesTheReason();
+    void platformCheck_data();
+    void platformCheck();
+    void unreadablePowerStatusShowsNoDialog();
+    void interactive_data();
+    void interactive();
+    void failedSaveAfterSuspendIsReported();
+    void exceptionInTheDialogEndsTheRun();
+};
+
+void tst_Startup::unattended_data()
+{
+    QTest::addColumn<int>("acLine");
+    QTest::addColumn<int>("batteryFlag");
+    QTest::addColumn<int>("mainsEnable");
+    QTest::addColumn<int>("batteryEnable");
+    QTest::addColumn<int>("expectedStatus");
+    QTest::addColumn<QString>("expectedAlert");
+    QTest::addColumn<int>("expectedMode");  // NONE: no request
+    QTest::addColumn<int>("expectedNice");
+
+    // Settings: mains mode 0, mains nice 1, battery mode 1, battery nice 0.
+    QTest::newRow("mains") << 1 << 0 << 1 << 1 << 0 << "" << 0 << 1;
+    QTest::newRow("mains, battery charging") << 1 << 8 << 1 << 0 << 0 << "" << 0 << 1;
+    QTest::newRow("mains disabled: nothing shown") << 1 << 0 << 0 << 1 << 0 << "" << NONE << NONE;
+    QTest::newRow("battery") << 0 << 1 << 1 << 1 << 0 << "" << 1 << 0;
+    QTest::newRow("battery, mains disabled") << 0 << 2 << 0 << 1 << 0 << "" << 1 << 0;
+    QTest::newRow("unknown line counts as battery") << 255 << 1 << 1 << 1 << 0 << "" << 1 << 0;
+    QTest::newRow("battery disabled") << 0 << 1 << 1 << 0 << 3
+                                      << QString::fromStdString(alert(IDS_BATTERY_DISABLED, MB_ICONEXCLAMATION))
+                                      << NONE << NONE;
+    QTest::newRow("no battery off mains") << 0 << 128 << 1 << 1 << 4
+                                          << QString::fromStdString(alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION))
+                                          << NONE << NONE;
+}
+
+void tst_Startup::unattended()
+{
+    QFETCH(int, acLine);
+    QFETCH(int, batteryFlag);
+    QFETCH(int, mainsEnable);
+    QFETCH(int, batteryEnable);
+    QFETCH(int, expectedStatus);
+    QFETCH(QString, expectedAlert);
+    QFETCH(int, expectedMode);
+    QFETCH(int, expectedNice);
+
+    StartupHarness harness;
+    harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
+    harness.setSetting("Grace Period", 0);
+    harness.setSetting("Mains Enable", mainsEnable);
+    harness.setSetting("Battery Enable", batteryEnable);
+    harness.setSetting("Mains Mode", 0);
+    harness.setSetting("Mains Nice", 1);
+    harness.setSetting("Battery Mode", 1);
+    harness.setSetting("Battery Nice", 0);
+
+    QCOMPARE(harness.run({"/run"}), expectedStatus);
+
+    const auto alerts = harness.alerts();
+    QCOMPARE(alerts.size(), expectedAlert.isEmpty() ? 0u : 1u);
+    if (!expectedAlert.isEmpty())
+        QCOMPARE(QString::fromStdString(alerts.front()), expectedAlert);
+    const auto& requests = harness.platform.powerState.requests;
+    QCOMPARE(requests.size(), expectedMode == NONE ? 0u : 1u);
+    if (expectedMode != NONE) {
+        QCOMPARE(requests.front().toDisk, expectedMode != 0);
+        QCOMPARE(requests.front().force, expectedNice != 0);
+    }
+    QVERIFY(harness.platform.eventLoop.modalRuns.empty());
+    QVERIFY(harness.platform.profile.writtenEntries.empty());
+}
+
+void tst_Startup::refusedSuspendNamesTheReason()
+{
+    StartupHarness harness;
+    harness.setSetting("Grace Period", 0);
+    harness.platform.powerState.accept = false;
+    harness.platform.powerState.reason = "A program is blocking sleep: burning a disc";
+
+    QCOMPARE(harness.run({"-RUN"}), 6);
+
+    QCOMPARE(harness.platform.powerState.requests.size(), 1u);
+    const auto alerts = harness.alerts();
+    QCOMPARE(alerts.size(), 1u);
+    QVERIFY(alerts.front().find("A program is blocking sleep: burning a disc") != std::string::npos);
+    QVERIFY(alerts.front().ends_with("|" + std::to_string(MB_ICONEXCLAMATION)));
+}
+
+void tst_Startup::platformCheck_data()
+{
+    QTest::addColumn<bool>("versionAvailable");
+    QTest::addColumn<int>("platformId");
+    QTest::addColumn<int>("expectedString");
+
+    QTest::newRow("no version information") << false << 2 << IDS_NO_VERSION;
+    QTest::newRow("not a Win32 platform") << true << 0 << IDS_NOT_WIN32;
+}
+
+void tst_Startup::platformCheck()
+{
+    QFETCH(bool, versionAvailable);
+    QFETCH(int, platformId);
+    QFETCH(int, expectedString);
+
+    StartupHarness harness;
+    harness.platform.system.available = versionAvailable;
+    harness.platform.system.platformId = static_cast<DWORD>(platformId);
+
+    QCOMPARE(harness.run({"/run"}), 101);
+    QCOMPARE(harness.alerts(), std::vector<std::string>{alert(static_cast<UINT>(expectedString), MB_ICONSTOP)});
+    // Nothing else was touched: no settings read, no status read.
+    QCOMPARE(harness.platform.powerStatus.reads, 0);
+    QVERIFY(harness.platform.profile.application.empty());
+}
+
+void tst_Startup::unreadablePowerStatusShowsNoDialog()
+{
+    StartupHarness harness;
+    harness.platform.powerStatus.status.reset();
+
+    QCOMPARE(harness.run(), 2);
+    QCOMPARE(harness.alerts(), std::vector<std::string>{alert(IDS_NO_APM, MB_ICONSTOP)});
+    QVERIFY(harness.platform.eventLoop.modalRuns.empty());
+}
+
+void tst_Startup::interactive_data()
+{
+    QTest::addColumn<int>("acLine");
+    QTest::addColumn<int>("batteryFlag");
+    QTest::addColumn<int>("mainsEnable");
+    QTest::addColumn<int>("batteryEnable");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("expectedStatus");
+    QTest::addColumn<bool>("expectNoSourceAlert");
+    QTest::addColumn<int>("expectedMode");
+    QTest::addColumn<int>("expectedNice");
+
+    QTest::newRow("quit") << 1 << 0 << 1 << 1 << IDCANCEL << 0 << false << NONE << NONE;
+    QTest::newRow("suspend on mains") << 1 << 0 << 1 << 1 << IDOK << 0 << false << 0 << 1;
+    QTest::newRow("mains disabled, battery enabled") << 1 << 1 << 0 << 1 << IDOK << 0 << false << 1 << 0;
+    QTest::newRow("nothing applies") << 1 << 128 << 0 << 1 << IDOK << 4 << true << NONE << NONE;
+}
+
+void tst_Startup::interactive()
+{
+    QFETCH(int, acLine);
+    QFETCH(int, batteryFlag);
+    QFETCH(int, mainsEnable);
+    QFETCH(int, batteryEnable);
+    QFETCH(int, button);
+    QFETCH(int, expectedStatus);
+    QFETCH(bool, expectNoSourceAlert);
+    QFETCH(int, expectedMode);
+    QFETCH(int, expectedNice);
+
+    StartupHarness harness;
+    harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
+    harness.setSetting("Grace Period", 0);
+    harness.setSetting("Mains Enable", mainsEnable);
+    harness.setSetting("Battery Enable", batteryEnable);
+    harness.setSetting("Mains Mode", 0);
+    harness.setSetting("Mains Nice", 1);
+    harness.setSetting("Battery Mode", 1);
+    harness.setSetting("Battery Nice", 0);
+    harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        QCOMPARE(session.templateId(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
+        FakeUser::click(session.window(), button);
+    };
+
+    QCOMPARE(harness.run({"/run", "now"}), expectedStatus);
+
+    QCOMPARE(harness.platform.eventLoop.modalRuns, std::vector<UINT>{IDD_POWERSAVER_DIALOG});
+    QVERIFY(!harness.app.m_pMainWnd);
+    // "Suspend" stores all nine settings; "Quit" stores nothing.
+    QCOMPARE(harness.platform.profile.writtenEntries.size(), button == IDOK ? 9u : 0u);
+    QCOMPARE(harness.alerts().size(), expectNoSourceAlert ? 1u : 0u);
+    if (expectNoSourceAlert)
+        QCOMPARE(harness.alerts().front(), alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION));
+    const auto& requests = harness.platform.powerState.requests;
+    QCOMPARE(requests.size(), expectedMode == NONE ? 0u : 1u);
+    if (expectedMode != NONE) {
+        QCOMPARE(requests.front().toDisk, expectedMode != 0);
+        QCOMPARE(requests.front().force, expectedNice != 0);
+    }
+}
+
+void tst_Startup::failedSaveAfterSuspendIsReported()
+{
+    StartupHarness harness;
+    harness.setSetting("Grace Period", 0);
+    harness.platform.profile.failAtWrite = 3;
+    harness.platform.eventLoop.onModal = [](platform::ModalSession& session) {
+        FakeUser::click(session.window(), IDOK);
+    };
+
+    QCOMPARE(harness.run(), 0);
+
+    QCOMPARE(harness.alerts(), std::vector<std::string>{alert(IDS_SAVE_FAILED, MB_ICONSTOP)});
+    // The run goes on with the values the user confirmed.
+    QCOMPARE(harness.platform.powerState.requests.size(), 1u);
+}
+
+void tst_Startup::exceptionInTheDialogEndsTheRun()
+{
+    StartupHarness harness;
+    harness.platform.eventLoop.onModal = [](platform::ModalSession&) { throw std::runtime_error("handler failed"); };
+
+    QCOMPARE(harness.run(), 5);
+    QVERIFY(harness.platform.powerState.requests.empty());
+    QVERIFY(harness.platform.profile.writtenEntries.empty());
+    QVERIFY(!harness.app.m_pMainWnd);
+}
+
+QTEST_MAIN(tst_Startup)
+#include "tst_startup.moc"

@@ -1,0 +1,401 @@
+// The logind back-end against python-dbusmock's logind on a private bus.
+#include <memory>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include "platform/linux/logind/LogindPowerStateControl.h"
+
+namespace {
+
+const QString kLogindService = QStringLiteral("org.freedesktop.login1");
+const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
+const QString kManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
+const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
+// python3-dbusmock is packaged for the system's interpreter only.
+const QString kPython = QStringLiteral("/usr/bin/python3");
+// Bounds the waits for the helper processes to come up and go.
+constexpr int kStartTimeoutMs = 20'000;
+
+// A dbus-daemon of the test's own, ended with the test.
+class PrivateBus {
+public:
+    explicit PrivateBus(const QString& connectionName)
+        : m_connectionName(connectionName)
+    {
+        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
+        m_daemon.setReadChannel(QProcess::StandardOutput);
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(kStartTimeoutMs)) {
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(m_connectionName);
+        m_daemon.terminate();
+        m_daemon.waitForFinished(kStartTimeoutMs);
+    }
+
+    bool isUp() const { return !m_address.isEmpty(); }
+    QString address() const { return m_address; }
+    QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, m_connectionName); }
+
+private:
+    QString m_connectionName;
+    QProcess m_daemon;
+    QString m_address;
+};
+
+// dbusmock's logind template, reached through the mock's own interface.
+class LogindMock {
+public:
+    explicit LogindMock(const PrivateBus& bus)
+        : m_bus(bus.connection())
+    {
+        QDBusServiceWatcher watcher(kLogindService, m_bus, QDBusServiceWatcher::WatchForRegistration);
+        QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
+        m_server.setProcessEnvironment(environment);
+        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_server.start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                                 QStringLiteral("--template"), QStringLiteral("logind")});
+        if (!m_bus.interface()->isServiceRegistered(kLogindService))
+            registered.wait(kStartTimeoutMs);
+    }
+    ~LogindMock()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(kStartTimeoutMs);
+    }
+
+    bool isUp() const { return m_bus.interface()->isServiceRegistered(kLogindService); }
+
+    // Back to the template as loaded, with an empty call log.
+    void reset() const
+    {
+        mockCall(QStringLiteral("Reset"), {});
+        mockCall(QStringLiteral("ClearCalls"), {});
+    }
+
+    // Adds or replaces a manager method; code is the mock's Python body.
+    void addMethod(const QString& name, const QString& inSignature, const QString& outSignature,
+                   const QString& code) const
+    {
+        mockCall(QStringLiteral("AddMethod"), {kManagerInterface, name, inSignature, outSignature, code});
+    }
+
+    // The calls logind received, each as its name and its arguments.
+    QStringList calls() const
+    {
+        QStringList calls;
+        const QDBusMessage reply = mockCall(QStringLiteral("GetCalls"), {});
+        const auto log = reply.arguments().value(0).value<QDBusArgument>();
+        log.beginArray();
+        while (!log.atEnd()) {
+            quint64 timestamp = 0;
+            QString method;
+            QVariantList arguments;
+            log.beginStructure();
+            log >> timestamp >> method >> arguments;
+            log.endStructure();
+            QStringList words{method};
+            for (const QVariant& argument : arguments)
+                words.append(argument.toString());
+            calls.append(words.join(QLatin1Char(' ')));
+        }
+        log.endArray();
+        return calls;
+    }
+
+private:
+    QDBusMessage mockCall(const QString& method, const QVariantList& arguments) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(kLogindService, kLogindPath, kMockInterface, method);
+        message.setArguments(arguments);
+        const QDBusMessage reply = m_bus.call(message, QDBus::Block, kStartTimeoutMs);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            qWarning() << "mock call" << method << "failed:" << reply.errorMessage();
+        return reply;
+    }
+
+    QDBusConnection m_bus;
+    QProcess m_server;
+};
+
+QString raising(const QString& errorName, const QString& message)
+{
+    return QStringLiteral("raise dbus.exceptions.DBusException(\"%1\", name=\"%2\")").arg(message, errorName);
+}
+
+QString returningInhibitors(const QString& pythonList)
+{
+    return QStringLiteral("ret = ") + pythonList;
+}
+
+}  // namespace
+
+class TestLogindPowerState : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void asksWithFlags_data();
+    void asksWithFlags();
+    void fallsBackToPlainCall_data();
+    void fallsBackToPlainCall();
+    void honoursSleepInhibitors_data();
+    void honoursSleepInhibitors();
+    void reportsRefusal_data();
+    void reportsRefusal();
+    void failsWithoutLogind_data();
+    void failsWithoutLogind();
+
+private:
+    void addMethodsWithFlags(const QString& code) const;
+    std::unique_ptr<platform::LogindPowerStateControl> control() const;
+
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<LogindMock> m_logind;
+};
+
+void TestLogindPowerState::initTestCase()
+{
+    m_bus = std::make_unique<PrivateBus>(QStringLiteral("logind-test"));
+    QVERIFY2(m_bus->isUp(), "dbus-daemon did not start");
+    m_logind = std::make_unique<LogindMock>(*m_bus);
+    QVERIFY2(m_logind->isUp(), "the logind mock did not come up; is python3-dbusmock installed?");
+}
+
+void TestLogindPowerState::init()
+{
+    m_logind->reset();
+}
+
+void TestLogindPowerState::addMethodsWithFlags(const QString& code) const
+{
+    m_logind->addMethod(QStringLiteral("SuspendWithFlags"), QStringLiteral("t"), {}, code);
+    m_logind->addMethod(QStringLiteral("HibernateWithFlags"), QStringLiteral("t"), {}, code);
+}
+
+std::unique_ptr<platform::LogindPowerStateControl> TestLogindPowerState::control() const
+{
+    return std::make_unique<platform::LogindPowerStateControl>(m_bus->connection());
+}
+
+void TestLogindPowerState::asksWithFlags_data()
+{
+    QTest::addColumn<bool>("toDisk");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("to RAM, applications first") << false << false
+                                                << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("to RAM, just do it") << false << true << QStringList{"SuspendWithFlags 16"};
+    QTest::newRow("to disk, applications first") << true << false
+                                                 << QStringList{"ListInhibitors", "HibernateWithFlags 1"};
+    QTest::newRow("to disk, just do it") << true << true << QStringList{"HibernateWithFlags 16"};
+}
+
+void TestLogindPowerState::asksWithFlags()
+{
+    QFETCH(bool, toDisk);
+    QFETCH(bool, force);
+    QFETCH(QStringList, calls);
+    addMethodsWithFlags({});
+
+    const auto logind = control();
+    QVERIFY(logind->suspend(toDisk, force));
+    QCOMPARE(logind->failureReason(), std::string());
+    QCOMPARE(m_logind->calls(), calls);
+}
+
+void TestLogindPowerState::fallsBackToPlainCall_data()
+{
+    QTest::addColumn<QString>("withFlagsCode");  // null: logind has no *WithFlags methods
+    QTest::addColumn<bool>("toDisk");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("no WithFlags, applications first") << QString() << false << false
+                                                      << QStringList{"ListInhibitors", "Suspend true"};
+    QTest::newRow("no WithFlags, just do it") << QString() << true << true << QStringList{"Hibernate true"};
+
+    const QString rejectsSkipFlag =
+        QStringLiteral("if args[0] & 16: ")
+        + raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("Invalid flags parameter"));
+    QTest::newRow("skip flag unknown, to RAM") << rejectsSkipFlag << false << true
+                                               << QStringList{"SuspendWithFlags 16", "Suspend true"};
+    QTest::newRow("skip flag unknown, to disk") << rejectsSkipFlag << true << true
+                                                << QStringList{"HibernateWithFlags 16", "Hibernate true"};
+}
+
+void TestLogindPowerState::fallsBackToPlainCall()
+{
+    QFETCH(QString, withFlagsCode);
+    QFETCH(bool, toDisk);
+    QFETCH(bool, force);
+    QFETCH(QStringList, calls);
+    if (!withFlagsCode.isNull())
+        addMethodsWithFlags(withFlagsCode);
+
+    const auto logind = control();
+    QVERIFY2(logind->suspend(toDisk, force), logind->failureReason().c_str());
+    QCOMPARE(m_logind->calls(), calls);
+}
+
+void TestLogindPowerState::honoursSleepInhibitors_data()
+{
+    QTest::addColumn<QString>("inhibitors");  // what ListInhibitors returns, in Python
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<bool>("suspended");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString backup = QStringLiteral("[('sleep', 'Backup', 'Nightly backup', 'block', 1000, 42)]");
+    QTest::newRow("sleep blocked") << backup << false << false << "Sleep is blocked by Backup: Nightly backup"
+                                   << QStringList{"ListInhibitors"};
+    QTest::newRow("sleep blocked among other locks")
+        << "[('shutdown:sleep:idle', 'Burner', 'Writing a disc', 'block', 1000, 7)]" << false << false
+        << "Sleep is blocked by Burner: Writing a disc" << QStringList{"ListInhibitors"};
+    QTest::newRow("every blocker named")
+        << "[('sleep', 'Backup', 'Nightly backup', 'block', 1000, 42),"
+           " ('idle', 'Player', 'Playing', 'block', 1000, 43),"
+           " ('sleep', 'Burner', 'Writing a disc', 'block', 0, 7)]"
+        << false << false << "Sleep is blocked by Backup: Nightly backup\nSleep is blocked by Burner: Writing a disc"
+        << QStringList{"ListInhibitors"};
+    QTest::newRow("sleep only delayed")
+        << "[('sleep', 'Mail', 'Saving drafts', 'delay', 1000, 9)]" << false << true << QString()
+        << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("only shutdown blocked")
+        << "[('shutdown', 'Updater', 'Installing', 'block', 0, 3)]" << false << true << QString()
+        << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("only the suspend key taken")
+        << "[('handle-suspend-key:handle-lid-switch', 'Desktop', 'Handles the keys', 'block', 1000, 5)]" << false
+        << true << QString() << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("forced past a blocker") << backup << true << true << QString()
+                                           << QStringList{"SuspendWithFlags 16"};
+}
+
+void TestLogindPowerState::honoursSleepInhibitors()
+{
+    QFETCH(QString, inhibitors);
+    QFETCH(bool, force);
+    QFETCH(bool, suspended);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, calls);
+    addMethodsWithFlags({});
+    m_logind->addMethod(QStringLiteral("ListInhibitors"), {}, QStringLiteral("a(ssssuu)"),
+                        returningInhibitors(inhibitors));
+
+    const auto logind = control();
+    QCOMPARE(logind->suspend(false, force), suspended);
+    QCOMPARE(QString::fromStdString(logind->failureReason()), reason);
+    QCOMPARE(m_logind->calls(), calls);
+}
+
+void TestLogindPowerState::reportsRefusal_data()
+{
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("inSignature");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("toDisk");
+    QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QStringList>("calls");
+
+    const QString busy = QStringLiteral("There is already a shutdown or sleep operation in progress");
+    QTest::newRow("operation in progress")
+        << "SuspendWithFlags" << "t" << raising(QStringLiteral("org.freedesktop.login1.OperationInProgress"), busy)
+        << false << false << busy << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("access denied")
+        << "HibernateWithFlags" << "t"
+        << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Permission denied"))
+        << true << true << "Permission denied" << QStringList{"HibernateWithFlags 16"};
+    QTest::newRow("not supported")
+        << "HibernateWithFlags" << "t"
+        << raising(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
+                   QStringLiteral("Sleep verb hibernate not supported"))
+        << true << false << "Sleep verb hibernate not supported"
+        << QStringList{"ListInhibitors", "HibernateWithFlags 1"};
+    // The plain call would let root pass the inhibitors.
+    QTest::newRow("check flag rejected, no plain call")
+        << "SuspendWithFlags" << "t"
+        << raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("Invalid flags parameter"))
+        << false << false << "Invalid flags parameter" << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("plain call refused after the fallback")
+        << "Suspend" << "b"
+        << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Permission denied"))
+        << false << true << "Permission denied" << QStringList{"SuspendWithFlags 16", "Suspend true"};
+    QTest::newRow("inhibitors not listed")
+        << "ListInhibitors" << ""
+        << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Listing denied"))
+        << false << false << "Listing denied" << QStringList{"ListInhibitors"};
+}
+
+void TestLogindPowerState::reportsRefusal()
+{
+    QFETCH(QString, method);
+    QFETCH(QString, inSignature);
+    QFETCH(QString, code);
+    QFETCH(bool, toDisk);
+    QFETCH(bool, force);
+    QFETCH(QString, reason);
+    QFETCH(QStringList, calls);
+    // A logind that knows the check flag but not the skip flag, as before
+    // the skip flag came.
+    addMethodsWithFlags(QStringLiteral("if args[0] & 16: ")
+                        + raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
+                                  QStringLiteral("Invalid flags parameter")));
+    m_logind->addMethod(method, inSignature, {}, code);
+
+    const auto logind = control();
+    QVERIFY(!logind->suspend(toDisk, force));
+    QCOMPARE(QString::fromStdString(logind->failureReason()), reason);
+    QCOMPARE(m_logind->calls(), calls);
+}
+
+void TestLogindPowerState::failsWithoutLogind_data()
+{
+    QTest::addColumn<bool>("busReachable");
+    QTest::addColumn<bool>("force");
+
+    QTest::newRow("no logind on the bus, applications first") << true << false;
+    QTest::newRow("no logind on the bus, just do it") << true << true;
+    QTest::newRow("no bus at all") << false << false;
+}
+
+void TestLogindPowerState::failsWithoutLogind()
+{
+    QFETCH(bool, busReachable);
+    QFETCH(bool, force);
+
+    std::unique_ptr<PrivateBus> emptyBus;
+    QDBusConnection connection = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                               QStringLiteral("no-bus"));
+    if (busReachable) {
+        emptyBus = std::make_unique<PrivateBus>(QStringLiteral("empty-bus"));
+        QVERIFY(emptyBus->isUp());
+        connection = emptyBus->connection();
+    }
+
+    platform::LogindPowerStateControl logind(connection);
+    QVERIFY(!logind.suspend(false, force));
+    QVERIFY(!logind.failureReason().empty());
+    if (busReachable)
+        QVERIFY2(QString::fromStdString(logind.failureReason()).contains(kLogindService),
+                 logind.failureReason().c_str());
+}
+
+QTEST_GUILESS_MAIN(TestLogindPowerState)
+#include "tst_logindpowerstate.moc"

@@ -1,0 +1,103 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/linux/power/LinuxPowerStatusSource.h"
+#include "tests/power/PrivateBus.h"
+#include "tests/power/UPowerMock.h"
+
+using platform::LinuxPowerStatusSource;
+
+namespace {
+
+// A laptop charging at 57 % as sysfs sees it.
+bool writeChargingLaptop(const QString& root)
+{
+    const QList<std::pair<QString, QByteArray>> files = {
+        {"AC/type", "Mains\n"},
+        {"AC/online", "1\n"},
+        {"BAT0/type", "Battery\n"},
+        {"BAT0/status", "Charging\n"},
+        {"BAT0/capacity", "57\n"},
+    };
+    for (const auto& [path, content] : files) {
+        QFile file(root + u'/' + path);
+        if (!QDir().mkpath(QFileInfo(file).path()) || !file.open(QIODevice::WriteOnly) || file.write(content) < 0)
+            return false;
+    }
+    return true;
+}
+
+QDBusConnection noBus()
+{
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("torpora-no-bus"));
+}
+
+}  // namespace
+
+class TestLinuxPowerStatusSource : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fallsBackToSysfs();
+    void failsWhenNeitherSourceAnswers();
+    void prefersUPower();
+};
+
+void TestLinuxPowerStatusSource::fallsBackToSysfs()
+{
+    QTemporaryDir sysfs;
+    QVERIFY(sysfs.isValid());
+    QVERIFY(writeChargingLaptop(sysfs.path()));
+    LinuxPowerStatusSource source(noBus(), sysfs.path());
+    SYSTEM_POWER_STATUS status;
+
+    QVERIFY(source.read(status));
+
+    QCOMPARE(int(status.ACLineStatus), 1);
+    QCOMPARE(int(status.BatteryFlag), 8);
+    QCOMPARE(int(status.BatteryLifePercent), 57);
+}
+
+void TestLinuxPowerStatusSource::failsWhenNeitherSourceAnswers()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    LinuxPowerStatusSource source(noBus(), dir.filePath("missing"));
+    SYSTEM_POWER_STATUS status;
+    status.ACLineStatus = 1;
+    status.BatteryFlag = 8;
+
+    QVERIFY(!source.read(status));
+
+    // Nothing is made up on failure.
+    QCOMPARE(int(status.ACLineStatus), 1);
+    QCOMPARE(int(status.BatteryFlag), 8);
+}
+
+void TestLinuxPowerStatusSource::prefersUPower()
+{
+    PrivateBus bus;
+    QVERIFY2(bus.start(), qPrintable(bus.error()));
+    UPowerMock upower(bus);
+    QVERIFY2(upower.start(), qPrintable(upower.error()));
+    // Battery, discharging, 20 %, present, warned low.
+    QVERIFY2(upower.setOnBattery(true), qPrintable(upower.error()));
+    QVERIFY2(upower.setDisplayDevice(2, 2, 20.0, true, 3), qPrintable(upower.error()));
+    QTemporaryDir sysfs;
+    QVERIFY(sysfs.isValid());
+    QVERIFY(writeChargingLaptop(sysfs.path()));
+    LinuxPowerStatusSource source(bus.connection(), sysfs.path());
+    SYSTEM_POWER_STATUS status;
+
+    QVERIFY(source.read(status));
+
+    QCOMPARE(int(status.ACLineStatus), 0);
+    QCOMPARE(int(status.BatteryFlag), 2);
+    QCOMPARE(int(status.BatteryLifePercent), 20);
+}
+
+QTEST_GUILESS_MAIN(TestLinuxPowerStatusSource)
+#include "tst_LinuxPowerStatusSource.moc"

@@ -1,0 +1,224 @@
+#include <cmath>
+#include <memory>
+
+#include <QTest>
+
+#include "platform/linux/power/UPowerReader.h"
+#include "tests/power/PowerObservationText.h"
+#include "tests/power/PrivateBus.h"
+#include "tests/power/UPowerMock.h"
+
+using platform::PowerObservation;
+using platform::UPowerReader;
+using Mains = PowerObservation::Mains;
+using Level = PowerObservation::ChargeLevel;
+
+namespace {
+
+// The daemon's numbers for Type, State and WarningLevel.
+constexpr uint kTypeUnknown = 0;
+constexpr uint kTypeBattery = 2;
+constexpr uint kTypeUps = 3;
+constexpr uint kCharging = 1;
+constexpr uint kDischarging = 2;
+constexpr uint kFullyCharged = 4;
+constexpr uint kPendingCharge = 5;
+constexpr uint kWarningUnknown = 0;
+constexpr uint kWarningNone = 1;
+constexpr uint kWarningLow = 3;
+constexpr uint kWarningCritical = 4;
+constexpr uint kWarningAction = 5;
+
+QVariantMap daemon(bool onBattery)
+{
+    return {{"OnBattery", onBattery}, {"LidIsPresent", true}, {"DaemonVersion", QStringLiteral("0.99")}};
+}
+
+QVariantMap displayDevice(uint type, uint state, double percentage, bool isPresent, uint warningLevel)
+{
+    return {{"Type", type},
+            {"State", state},
+            {"Percentage", percentage},
+            {"IsPresent", isPresent},
+            {"WarningLevel", warningLevel},
+            {"IconName", QString()}};
+}
+
+QVariantMap with(QVariantMap properties, const QString& name, const QVariant& value)
+{
+    properties.insert(name, value);
+    return properties;
+}
+
+QVariantMap without(QVariantMap properties, const QString& name)
+{
+    properties.remove(name);
+    return properties;
+}
+
+PowerObservation battery(Mains mains, bool charging, std::optional<int> percentage, std::optional<Level> level)
+{
+    return PowerObservation{
+        .mains = mains, .batteryPresent = true, .charging = charging, .percentage = percentage, .level = level};
+}
+
+}  // namespace
+
+class TestUPowerReader : public QObject {
+    Q_OBJECT
+
+private slots:
+    void mapsProperties_data();
+    void mapsProperties();
+    void rejectsUnexpectedReplies_data();
+    void rejectsUnexpectedReplies();
+
+    void readsTheDaemonOverTheBus_data();
+    void readsTheDaemonOverTheBus();
+    void nothingWithoutTheDaemon();
+
+private:
+    std::unique_ptr<PrivateBus> m_bus;
+    std::unique_ptr<UPowerMock> m_upower;
+};
+
+void TestUPowerReader::mapsProperties_data()
+{
+    QTest::addColumn<QVariantMap>("daemonProperties");
+    QTest::addColumn<QVariantMap>("deviceProperties");
+    QTest::addColumn<PowerObservation>("expected");
+
+    QTest::newRow("discharging, warned low") << daemon(true)
+                                             << displayDevice(kTypeBattery, kDischarging, 20.0, true, kWarningLow)
+                                             << battery(Mains::Offline, false, 20, Level::Low);
+    QTest::newRow("charging on mains") << daemon(false)
+                                       << displayDevice(kTypeBattery, kCharging, 57.4, true, kWarningNone)
+                                       << battery(Mains::Online, true, 57, Level::Normal);
+    QTest::newRow("fully charged") << daemon(false)
+                                   << displayDevice(kTypeBattery, kFullyCharged, 100.0, true, kWarningNone)
+                                   << battery(Mains::Online, false, 100, Level::Normal);
+    QTest::newRow("held at a charge threshold")
+        << daemon(false) << displayDevice(kTypeBattery, kPendingCharge, 80.0, true, kWarningNone)
+        << battery(Mains::Online, false, 80, Level::Normal);
+    QTest::newRow("warned critical") << daemon(true)
+                                     << displayDevice(kTypeBattery, kDischarging, 6.0, true, kWarningCritical)
+                                     << battery(Mains::Offline, false, 6, Level::Critical);
+    QTest::newRow("critical action pending")
+        << daemon(true) << displayDevice(kTypeBattery, kDischarging, 2.0, true, kWarningAction)
+        << battery(Mains::Offline, false, 2, Level::Critical);
+    QTest::newRow("warning level unknown") << daemon(true)
+                                           << displayDevice(kTypeBattery, kDischarging, 66.6, true, kWarningUnknown)
+                                           << battery(Mains::Offline, false, 67, std::nullopt);
+    QTest::newRow("percentage out of range")
+        << daemon(true) << displayDevice(kTypeBattery, kDischarging, 150.0, true, kWarningNone)
+        << battery(Mains::Offline, false, std::nullopt, Level::Normal);
+    QTest::newRow("percentage not a number")
+        << daemon(true) << displayDevice(kTypeBattery, kDischarging, std::nan(""), true, kWarningNone)
+        << battery(Mains::Offline, false, std::nullopt, Level::Normal);
+
+    QTest::newRow("desktop without battery") << daemon(false)
+                                             << displayDevice(kTypeUnknown, 0, 0.0, false, kWarningNone)
+                                             << PowerObservation{.mains = Mains::Online};
+    QTest::newRow("a UPS stands for the batteries")
+        << daemon(true) << displayDevice(kTypeUps, kDischarging, 70.0, true, kWarningNone)
+        << PowerObservation{.mains = Mains::Offline};
+    QTest::newRow("battery not present") << daemon(false)
+                                         << displayDevice(kTypeBattery, 0, 0.0, false, kWarningNone)
+                                         << PowerObservation{.mains = Mains::Online};
+}
+
+void TestUPowerReader::mapsProperties()
+{
+    QFETCH(QVariantMap, daemonProperties);
+    QFETCH(QVariantMap, deviceProperties);
+    QFETCH(PowerObservation, expected);
+
+    const std::optional<PowerObservation> observation = UPowerReader::observationFrom(daemonProperties, deviceProperties);
+
+    QVERIFY(observation);
+    QCOMPARE(*observation, expected);
+}
+
+void TestUPowerReader::rejectsUnexpectedReplies_data()
+{
+    QTest::addColumn<QVariantMap>("daemonProperties");
+    QTest::addColumn<QVariantMap>("deviceProperties");
+
+    const QVariantMap device = displayDevice(kTypeBattery, kDischarging, 50.0, true, kWarningNone);
+    QTest::newRow("empty replies") << QVariantMap() << QVariantMap();
+    QTest::newRow("no OnBattery") << without(daemon(true), "OnBattery") << device;
+    QTest::newRow("OnBattery as text") << with(daemon(true), "OnBattery", QStringLiteral("true")) << device;
+    QTest::newRow("OnBattery as a number") << with(daemon(true), "OnBattery", 1u) << device;
+    QTest::newRow("no Type") << daemon(true) << without(device, "Type");
+    QTest::newRow("Type signed") << daemon(true) << with(device, "Type", 2);
+    QTest::newRow("State as text") << daemon(true) << with(device, "State", QStringLiteral("discharging"));
+    QTest::newRow("Percentage whole") << daemon(true) << with(device, "Percentage", 50u);
+    QTest::newRow("no WarningLevel") << daemon(true) << without(device, "WarningLevel");
+    QTest::newRow("IsPresent as a number") << daemon(true) << with(device, "IsPresent", 1u);
+}
+
+void TestUPowerReader::rejectsUnexpectedReplies()
+{
+    QFETCH(QVariantMap, daemonProperties);
+    QFETCH(QVariantMap, deviceProperties);
+
+    QVERIFY(!UPowerReader::observationFrom(daemonProperties, deviceProperties));
+}
+
+void TestUPowerReader::readsTheDaemonOverTheBus_data()
+{
+    QTest::addColumn<bool>("onBattery");
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<uint>("state");
+    QTest::addColumn<double>("percentage");
+    QTest::addColumn<bool>("isPresent");
+    QTest::addColumn<uint>("warningLevel");
+    QTest::addColumn<PowerObservation>("expected");
+
+    QTest::newRow("discharging, warned low") << true << kTypeBattery << kDischarging << 20.0 << true << kWarningLow
+                                             << battery(Mains::Offline, false, 20, Level::Low);
+    QTest::newRow("charging on mains") << false << kTypeBattery << kCharging << 57.0 << true << kWarningNone
+                                       << battery(Mains::Online, true, 57, Level::Normal);
+    QTest::newRow("desktop without battery") << false << kTypeUnknown << 0u << 0.0 << false << kWarningNone
+                                             << PowerObservation{.mains = Mains::Online};
+}
+
+// The types that arrive over the wire are the ones the mapping expects.
+void TestUPowerReader::readsTheDaemonOverTheBus()
+{
+    QFETCH(bool, onBattery);
+    QFETCH(uint, type);
+    QFETCH(uint, state);
+    QFETCH(double, percentage);
+    QFETCH(bool, isPresent);
+    QFETCH(uint, warningLevel);
+    QFETCH(PowerObservation, expected);
+    // One mock serves every row; the table tests above run without it.
+    if (!m_upower) {
+        m_bus = std::make_unique<PrivateBus>();
+        QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
+        m_upower = std::make_unique<UPowerMock>(*m_bus);
+        QVERIFY2(m_upower->start(), qPrintable(m_upower->error()));
+    }
+    QVERIFY2(m_upower->setOnBattery(onBattery), qPrintable(m_upower->error()));
+    QVERIFY2(m_upower->setDisplayDevice(type, state, percentage, isPresent, warningLevel), qPrintable(m_upower->error()));
+
+    const std::optional<PowerObservation> observation = UPowerReader(m_bus->connection()).read();
+
+    QVERIFY(observation);
+    QCOMPARE(*observation, expected);
+}
+
+void TestUPowerReader::nothingWithoutTheDaemon()
+{
+    PrivateBus busWithoutUPower;
+    QVERIFY2(busWithoutUPower.start(), qPrintable(busWithoutUPower.error()));
+    const QDBusConnection noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                                QStringLiteral("torpora-no-bus"));
+
+    QVERIFY(!UPowerReader(busWithoutUPower.connection()).read());
+    QVERIFY(!UPowerReader(noBus).read());
+}
+
+QTEST_GUILESS_MAIN(TestUPowerReader)
+#include "tst_UPowerReader.moc"

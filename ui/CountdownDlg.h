@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Afx.h"
+#include "res/resource.h"
+
+// The impending-suspend countdown: one big button that cancels, and the seconds left.
+class CCountdownDlg : public CDialog {
+public:
+    explicit CCountdownDlg(CWnd* pParent = nullptr);
+
+    UINT m_nSeconds = 0;
+    BOOL m_bTimerFailed = 0;
+    HICON m_hIcon;
+
+    BOOL OnInitDialog() override;
+    BOOL DestroyWindow() override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnTimer(UINT_PTR nIDEvent);
+
+    DECLARE_MESSAGE_MAP()
+};
