@@ -22,7 +22,7 @@ StyleValue ExpressionParser::term(bool allowNot)
     if (!allowNot)
         tokens_.fail("NOT is only allowed in a style");
     tokens_.next();
-    // What follows NOT is a plain number: NOT NOT x means nothing useful.
+    // NOT takes one plain operand; a NOT nested inside it would mean nothing.
     return {0, primary(false).set};
 }
 
