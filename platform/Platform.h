@@ -7,6 +7,7 @@
 #include "platform/services/PowerStateControl.h"
 #include "platform/services/PowerStatusSource.h"
 #include "platform/services/ProfileStore.h"
+#include "platform/services/Shell.h"
 #include "platform/services/SystemInfo.h"
 #include "platform/services/WindowFactory.h"
 
@@ -23,6 +24,7 @@ struct Services {
     std::unique_ptr<EventLoop> eventLoop;
     std::unique_ptr<WindowFactory> windows;
     std::unique_ptr<DynamicStatistics> statistics;
+    std::unique_ptr<Shell> shell;
 };
 
 // The installed services; the process stops with a message when none are.

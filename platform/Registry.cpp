@@ -8,8 +8,12 @@
 
 namespace platform {
 
-// An open key of the statistics.
-class RegistryKey {};
+// An open key of the statistics, bound to the service it was opened on.
+class RegistryKey {
+public:
+    explicit RegistryKey(DynamicStatistics& statistics) : statistics(statistics) {}
+    DynamicStatistics& statistics;
+};
 
 namespace {
 
@@ -29,6 +33,14 @@ bool isOpen(HKEY key)
     return false;
 }
 
+bool hasOpenKeys(const DynamicStatistics& statistics)
+{
+    for (const auto& open : openKeys())
+        if (&open->statistics == &statistics)
+            return true;
+    return false;
+}
+
 }  // namespace
 }  // namespace platform
 
@@ -42,7 +54,7 @@ LONG RegOpenKeyExA(HKEY hKey, LPCSTR lpSubKey, DWORD, REGSAM, PHKEY phkResult)
     platform::DynamicStatistics* statistics = platform::current().statistics.get();
     if (!statistics || !statistics->open())
         return ERROR_FILE_NOT_FOUND;
-    auto key = std::make_unique<platform::RegistryKey>();
+    auto key = std::make_unique<platform::RegistryKey>(*statistics);
     *phkResult = key.get();
     platform::openKeys().insert(std::move(key));
     return ERROR_SUCCESS;
@@ -54,7 +66,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LP
         return ERROR_INVALID_HANDLE;
     if (!lpValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    const std::optional<std::vector<unsigned char>> value = platform::current().statistics->query(lpValueName);
+    const std::optional<std::vector<unsigned char>> value = hKey->statistics.query(lpValueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (lpType)
@@ -77,9 +89,10 @@ LONG RegCloseKey(HKEY hKey)
     auto& keys = platform::openKeys();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         if (it->get() == hKey) {
+            platform::DynamicStatistics& statistics = hKey->statistics;
             keys.erase(it);
-            if (keys.empty())
-                platform::current().statistics->close();
+            if (!platform::hasOpenKeys(statistics))
+                statistics.close();
             return ERROR_SUCCESS;
         }
     }

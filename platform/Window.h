@@ -5,6 +5,7 @@
 
 namespace platform {
 
+class AnimationTarget;
 class WindowEvents;
 
 // A window of the window system: a dialog, or one of its controls.
@@ -50,6 +51,8 @@ public:
     // Asks for the user's attention (invert) or clears the request.
     virtual void flash(bool invert) = 0;
     virtual void setIcon(bool big, HICON icon) = 0;
+    // The clip player of an animation control; null for every other window.
+    virtual AnimationTarget* animation() { return nullptr; }
 
     // What the window itself does with a message nobody else handled.
     virtual LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) = 0;

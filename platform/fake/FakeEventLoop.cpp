@@ -25,12 +25,18 @@ UINT_PTR FakeEventLoop::startTimer(Window* window, UINT_PTR id, UINT intervalMs,
         return 0;
     if (!window)
         id = m_nextThreadTimerId++;
-    stopTimer(window, id);
+    removeTimer(window, id);
     m_timers.push_back({window, id, intervalMs, m_now + intervalMs, m_nextOrder++, std::move(onTick)});
     return id;
 }
 
 bool FakeEventLoop::stopTimer(Window* window, UINT_PTR id)
+{
+    killedTimers.push_back(id);
+    return removeTimer(window, id);
+}
+
+bool FakeEventLoop::removeTimer(Window* window, UINT_PTR id)
 {
     const auto found = std::find_if(m_timers.begin(), m_timers.end(),
                                     [&](const Timer& timer) { return timer.window == window && timer.id == id; });

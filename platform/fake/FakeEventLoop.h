@@ -19,6 +19,7 @@ public:
     bool failThreadTimers = false;
     bool failWindowTimers = false;
     std::vector<UINT> modalRuns;  // template IDs, in the order the runs started
+    std::vector<UINT_PTR> killedTimers;  // identifiers given to stopTimer, in order
 
     // Moves the clock on, firing every timer that falls due on the way, in order.
     // Stops early when the innermost run ends. Does nothing outside a run.
@@ -43,6 +44,7 @@ private:
         std::function<void()> onTick;
     };
     Timer* nextDue(DWORD limit);
+    bool removeTimer(Window* window, UINT_PTR id);
 
     std::vector<ModalSession*> m_sessions;
     std::vector<Timer> m_timers;

@@ -24,6 +24,7 @@ FakePlatform::FakePlatform()
       alerts(install<FakeAlerts>(m_services.alerts)),
       eventLoop(install<FakeEventLoop>(m_services.eventLoop)),
       statistics(install<FakeStatistics>(m_services.statistics)),
+      shell(install<FakeShell>(m_services.shell)),
       m_installation(m_services)
 {
     m_services.windows = std::make_unique<QtWindowFactory>();

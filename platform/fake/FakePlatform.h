@@ -5,6 +5,7 @@
 #include "platform/fake/FakePowerStateControl.h"
 #include "platform/fake/FakePowerStatus.h"
 #include "platform/fake/FakeProfileStore.h"
+#include "platform/fake/FakeShell.h"
 #include "platform/fake/FakeStatistics.h"
 #include "platform/fake/FakeSystemInfo.h"
 
@@ -19,6 +20,9 @@ public:
     FakePlatform();
     ~FakePlatform();
 
+    // Draws the windows with another factory, e.g. the console's.
+    void useWindows(std::unique_ptr<WindowFactory> windows) { m_services.windows = std::move(windows); }
+
     FakeSystemInfo& system;
     FakePowerStatus& powerStatus;
     FakePowerStateControl& powerState;
@@ -26,6 +30,7 @@ public:
     FakeAlerts& alerts;
     FakeEventLoop& eventLoop;
     FakeStatistics& statistics;
+    FakeShell& shell;
 
 private:
     ServicesInstallation m_installation;

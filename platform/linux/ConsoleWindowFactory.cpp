@@ -1,6 +1,8 @@
 #include "platform/linux/ConsoleWindowFactory.h"
 
-#include "platform/Window.h"
+#include <unistd.h>
+
+#include "platform/linux/ConsoleDialogWindow.h"
 
 namespace platform {
 
@@ -9,8 +11,10 @@ ConsoleWindowFactory::ConsoleWindowFactory(std::string appName, std::FILE* strea
 {
 }
 
-std::unique_ptr<DialogWindow> ConsoleWindowFactory::createDialog(const res::DialogTemplate&, Window*)
+std::unique_ptr<DialogWindow> ConsoleWindowFactory::createDialog(const res::DialogTemplate& dialogTemplate, Window*)
 {
+    if (ConsoleDialogWindow::canShow(dialogTemplate))
+        return std::make_unique<ConsoleDialogWindow>(dialogTemplate, m_stream, STDIN_FILENO);
     std::fprintf(m_stream,
                  "%s: the settings dialog needs a display.\n"
                  "Start \"%s /run\" to suspend with the stored settings without one.\n",

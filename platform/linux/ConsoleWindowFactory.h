@@ -6,7 +6,8 @@
 
 namespace platform {
 
-// Windows without a display: none can be shown, and the user is told what works instead.
+// Windows without a display: a dialog with nothing to set runs on the console;
+// for any other the user is told what works instead.
 class ConsoleWindowFactory : public WindowFactory {
 public:
     explicit ConsoleWindowFactory(std::string appName, std::FILE* stream = stderr);

@@ -6,7 +6,9 @@
 #include "platform/linux/ConsoleAlerts.h"
 #include "platform/linux/ConsoleWindowFactory.h"
 #include "platform/linux/LinuxSystemInfo.h"
+#include "platform/linux/ProcActivityStatistics.h"
 #include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/XdgOpenShell.h"
 #include "platform/linux/logind/LogindPowerStateControl.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/qt/QtAlerts.h"
@@ -37,6 +39,8 @@ Services makeLinuxServices(bool display, const std::string& appName)
     services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus());
     services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
     services.eventLoop = std::make_unique<QtEventLoop>();
+    services.statistics = std::make_unique<ProcActivityStatistics>();
+    services.shell = std::make_unique<XdgOpenShell>();
     if (display) {
         services.alerts = std::make_unique<QtAlerts>();
         services.windows = std::make_unique<QtWindowFactory>();

@@ -11,6 +11,8 @@
 #include <QRegularExpressionValidator>
 
 #include "platform/WinStyles.h"
+#include "platform/qt/AnimationWidget.h"
+#include "platform/qt/MultiLineButton.h"
 
 namespace platform {
 namespace {
@@ -25,6 +27,25 @@ DWORD buttonType(const res::ControlTemplate& control)
     return control.style & BS_TYPEMASK;
 }
 
+using MultiLinePushButton = MultiLineButton<QPushButton, QStyle::CE_PushButtonBevel, QStyle::SE_PushButtonContents>;
+using MultiLineCheckBox = MultiLineButton<QCheckBox, QStyle::CE_CheckBox, QStyle::SE_CheckBoxContents>;
+using MultiLineRadioButton = MultiLineButton<QRadioButton, QStyle::CE_RadioButton, QStyle::SE_RadioButtonContents>;
+
+// Without alignment styles push buttons centre their label and the others start it at the left.
+Qt::Alignment buttonTextAlignment(const res::ControlTemplate& control, bool pushButton)
+{
+    const bool centred = pushButton || (control.style & BS_CENTER) == BS_CENTER;
+    return (centred ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter;
+}
+
+template <typename Plain, typename MultiLine>
+Plain* createLabelled(const res::ControlTemplate& control, QWidget* dialog, bool pushButton)
+{
+    if (control.style & BS_MULTILINE)
+        return new MultiLine(textOf(control), dialog, buttonTextAlignment(control, pushButton));
+    return new Plain(textOf(control), dialog);
+}
+
 QWidget* createButton(const res::ControlTemplate& control, QWidget* dialog)
 {
     switch (buttonType(control)) {
@@ -32,15 +53,15 @@ QWidget* createButton(const res::ControlTemplate& control, QWidget* dialog)
         return new QGroupBox(textOf(control), dialog);
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
-        return new QCheckBox(textOf(control), dialog);
+        return createLabelled<QCheckBox, MultiLineCheckBox>(control, dialog, false);
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
-        auto* radio = new QRadioButton(textOf(control), dialog);
+        auto* radio = createLabelled<QRadioButton, MultiLineRadioButton>(control, dialog, false);
         radio->setAutoExclusive(false);  // the dialog groups them by template order
         return radio;
     }
     default: {
-        auto* button = new QPushButton(textOf(control), dialog);
+        auto* button = createLabelled<QPushButton, MultiLinePushButton>(control, dialog, true);
         button->setAutoDefault(true);
         button->setDefault(buttonType(control) == BS_DEFPUSHBUTTON);
         return button;
@@ -70,8 +91,14 @@ QWidget* createEdit(const res::ControlTemplate& control, QWidget* dialog)
         QTextOption option = edit->document()->defaultTextOption();
         option.setAlignment(editAlignment(control.style));
         edit->document()->setDefaultTextOption(option);
-        if (control.style & ES_READONLY)
+        if ((control.style & ES_READONLY) && !bordered) {
+            // A borderless read-only text shows the surface it lies on.
             edit->viewport()->setAutoFillBackground(false);
+            edit->setAttribute(Qt::WA_TranslucentBackground);
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Base, Qt::transparent);
+            edit->setPalette(palette);
+        }
         return edit;
     }
     auto* edit = new QLineEdit(textOf(control), dialog);
@@ -140,6 +167,24 @@ bool ControlWidgetFactory::isPushButton(const res::ControlTemplate& control)
     return control.className == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
+bool ControlWidgetFactory::showOnFace(QWidget* button, QWidget* text)
+{
+    auto* multiLine = dynamic_cast<MultiLinePushButton*>(button);
+    if (!multiLine || !multiLine->text().contains(QStringLiteral("--")))
+        return false;
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(text)) {
+        multiLine->setFaceText([edit] { return edit->toPlainText(); });
+        QObject::connect(edit, &QPlainTextEdit::textChanged, multiLine, qOverload<>(&QWidget::update));
+    } else if (auto* line = qobject_cast<QLineEdit*>(text)) {
+        multiLine->setFaceText([line] { return line->text(); });
+        QObject::connect(line, &QLineEdit::textChanged, multiLine, qOverload<>(&QWidget::update));
+    } else {
+        return false;
+    }
+    text->hide();
+    return true;
+}
+
 QWidget* ControlWidgetFactory::create(const res::ControlTemplate& control, QWidget* dialog)
 {
     QWidget* widget = nullptr;
@@ -149,6 +194,8 @@ QWidget* ControlWidgetFactory::create(const res::ControlTemplate& control, QWidg
         widget = createEdit(control, dialog);
     else if (control.className == "static")
         widget = createStatic(control, dialog);
+    else if (control.className == "SysAnimate32")
+        widget = new AnimationWidget(control.style, dialog);
     else
         widget = new QWidget(dialog);  // a control class this platform draws elsewhere
     widget->setObjectName(QStringLiteral("control%1").arg(control.id));

@@ -13,6 +13,9 @@ public:
     static bool isBackdrop(const res::ControlTemplate& control);
     static bool isRadioButton(const res::ControlTemplate& control);
     static bool isPushButton(const res::ControlTemplate& control);
+    // Lets a read-only text that lies on a push button's face be drawn as part of the
+    // button's label, where the label leaves a gap ("--") for it; false when it has none.
+    static bool showOnFace(QWidget* button, QWidget* text);
 };
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "platform/AnimationTarget.h"
 #include "platform/qt/QtDialogWindow.h"
 
 namespace platform {
@@ -134,6 +135,11 @@ RECT QtControlWindow::windowRect() const
 RECT QtControlWindow::clientRect() const
 {
     return m_widget ? toRect(m_widget->rect()) : RECT{};
+}
+
+AnimationTarget* QtControlWindow::animation()
+{
+    return dynamic_cast<AnimationTarget*>(m_widget.data());
 }
 
 }  // namespace platform

@@ -46,6 +46,7 @@ public:
     bool isIconic() const override { return false; }
     void flash(bool) override {}
     void setIcon(bool, HICON) override {}
+    AnimationTarget* animation() override;
     LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
     WindowEvents* events() const override { return m_events; }
     void setEvents(WindowEvents* events) override { m_events = events; }

@@ -146,6 +146,13 @@ void QtDialogWindow::createControls()
             widget->setFocusPolicy(ControlWidgetFactory::isRadioButton(control) ? Qt::StrongFocus : Qt::ClickFocus);
         }
 
+        // A read-only text on a button's face, like the countdown's number, is
+        // drawn into the button's label, or else lets the clicks through to it.
+        if (control.className == "edit" && (control.style & ES_READONLY)) {
+            if (QWidget* button = pushButtonUnder(control); button && !ControlWidgetFactory::showOnFace(button, widget))
+                widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
+
         auto window = std::make_unique<QtControlWindow>(*this, control, widget);
         if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
             const int id = control.id;
@@ -156,6 +163,17 @@ void QtDialogWindow::createControls()
         m_inputFilter->watch(*window);
         m_controls.push_back(std::move(window));
     }
+}
+
+QWidget* QtDialogWindow::pushButtonUnder(const res::ControlTemplate& control) const
+{
+    const QRect rect(control.x, control.y, control.cx, control.cy);
+    for (const auto& other : m_controls) {
+        const res::ControlTemplate& button = other->controlTemplate();
+        if (ControlWidgetFactory::isPushButton(button) && QRect(button.x, button.y, button.cx, button.cy).contains(rect))
+            return other->widget();
+    }
+    return nullptr;
 }
 
 void QtDialogWindow::groupRadioButtons()

@@ -65,6 +65,7 @@ private:
 
     void createControls();
     void groupRadioButtons();
+    QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
     void placeWindow();
 
     const res::DialogTemplate& m_template;

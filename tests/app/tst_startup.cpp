@@ -31,6 +31,9 @@ private slots:
     void interactive();
     void failedSaveAfterSuspendIsReported();
     void exceptionInTheDialogEndsTheRun();
+    void countdown_data();
+    void countdown();
+    void negativeGracePeriodCountsFromZero();
 };
 
 void tst_Startup::unattended_data()
@@ -235,6 +238,75 @@ void tst_Startup::exceptionInTheDialogEndsTheRun()
     QVERIFY(harness.platform.powerState.requests.empty());
     QVERIFY(harness.platform.profile.writtenEntries.empty());
     QVERIFY(!harness.app.m_pMainWnd);
+}
+
+void tst_Startup::countdown_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<bool>("onMains");
+    QTest::addColumn<bool>("cancel");
+
+    for (bool unattended : {true, false})
+        for (bool onMains : {true, false})
+            for (bool cancel : {false, true})
+                QTest::addRow("%s, %s, %s", unattended ? "unattended" : "interactive", onMains ? "mains" : "battery",
+                              cancel ? "cancelled" : "run out")
+                    << unattended << onMains << cancel;
+}
+
+void tst_Startup::countdown()
+{
+    QFETCH(bool, unattended);
+    QFETCH(bool, onMains);
+    QFETCH(bool, cancel);
+
+    StartupHarness harness;
+    harness.platform.powerStatus.set(onMains ? 1 : 0, 1);
+    harness.setSetting("Grace Period", 3);
+    harness.setSetting("Mains Mode", 0);
+    harness.setSetting("Battery Mode", 1);
+    int ticks = 0;
+    harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        if (session.templateId() == IDD_POWERSAVER_DIALOG) {
+            FakeUser::click(session.window(), IDOK);
+            return;
+        }
+        QCOMPARE(session.templateId(), static_cast<UINT>(IDD_COUNTDOWN));
+        if (cancel && ticks == 2) {
+            FakeUser::click(session.window(), IDCANCEL);
+            return;
+        }
+        ++ticks;
+        harness.platform.eventLoop.advance(1000);
+    };
+
+    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), 0);
+
+    QCOMPARE(harness.platform.eventLoop.modalRuns.back(), static_cast<UINT>(IDD_COUNTDOWN));
+    QCOMPARE(ticks, cancel ? 2 : 4);
+    const auto& requests = harness.platform.powerState.requests;
+    QCOMPARE(requests.size(), cancel ? 0u : 1u);
+    if (!cancel)
+        QCOMPARE(requests.front().toDisk, !onMains);
+}
+
+void tst_Startup::negativeGracePeriodCountsFromZero()
+{
+    StartupHarness harness;
+    harness.setSetting("Grace Period", -1);
+    int ticks = 0;
+    std::string shown;
+    harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        shown = FakeUser::text(session.window(), IDC_SECONDS);
+        ++ticks;
+        harness.platform.eventLoop.advance(1000);
+    };
+
+    QCOMPARE(harness.run({"/run"}), 0);
+    QCOMPARE(shown, std::string("0"));
+    QCOMPARE(ticks, 1);
+    QCOMPARE(harness.platform.powerState.requests.size(), 1u);
+    QCOMPARE(harness.app.m_nGracePeriod, -1);
 }
 
 QTEST_MAIN(tst_Startup)

@@ -1,0 +1,192 @@
+#include "platform/linux/ConsoleDialogWindow.h"
+
+#include <unistd.h>
+
+#include "platform/WinStyles.h"
+#include "platform/WinUser.h"
+#include "platform/linux/ConsoleControlWindow.h"
+#include "platform/linux/TerminationSignals.h"
+
+namespace platform {
+namespace {
+
+bool isPushButton(const res::ControlTemplate& control)
+{
+    const DWORD type = control.style & BS_TYPEMASK;
+    return control.className == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool isReadOnlyText(const res::ControlTemplate& control)
+{
+    return (control.className == "edit" && (control.style & ES_READONLY)) ||
+           (control.className == "static" && (control.style & SS_TYPEMASK) <= SS_RIGHT);
+}
+
+bool liesWithin(const res::ControlTemplate& inner, const res::ControlTemplate& outer)
+{
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
+           inner.y + inner.cy <= outer.y + outer.cy;
+}
+
+// The label as the screen shows it: mnemonic marks gone, blanks folded.
+std::string plainLabel(const std::string& text)
+{
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '&' && i + 1 < text.size())
+            c = text[++i];
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+        if (c == ' ' && (plain.empty() || plain.back() == ' '))
+            continue;
+        plain += c;
+    }
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
+    return plain;
+}
+
+}  // namespace
+
+bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
+{
+    int pushButtons = 0;
+    for (const res::ControlTemplate& control : dialogTemplate.controls) {
+        if (isPushButton(control))
+            ++pushButtons;
+        else if (!isReadOnlyText(control))
+            return false;
+    }
+    return pushButtons == 1;
+}
+
+ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream,
+                                         int inputDescriptor)
+    : m_template(dialogTemplate),
+      m_stream(stream),
+      m_inputDescriptor(inputDescriptor),
+      m_onTerminal(isatty(fileno(stream)) != 0),
+      m_caption(dialogTemplate.caption)
+{
+    for (const res::ControlTemplate& control : dialogTemplate.controls) {
+        m_controls.push_back(std::make_unique<ConsoleControlWindow>(*this, control, [this] { render(); }));
+        if (isPushButton(control))
+            m_button = m_controls.back().get();
+    }
+}
+
+ConsoleDialogWindow::~ConsoleDialogWindow()
+{
+    hide();
+    if (m_events)
+        m_events->onDestroyed();
+    m_controls.clear();
+}
+
+void ConsoleDialogWindow::showModal()
+{
+    m_shown = true;
+    m_signals = std::make_unique<TerminationSignals>([this] { pressButton(); });
+    if (m_inputDescriptor >= 0 && isatty(m_inputDescriptor)) {
+        m_input = std::make_unique<QSocketNotifier>(m_inputDescriptor, QSocketNotifier::Read);
+        QObject::connect(m_input.get(), &QSocketNotifier::activated, [this] { readInput(); });
+    }
+    render();
+}
+
+void ConsoleDialogWindow::hide()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    m_input.reset();
+    m_signals.reset();
+    if (m_onTerminal && !m_shownLine.empty()) {
+        std::fputc('\n', m_stream);
+        std::fflush(m_stream);
+    }
+}
+
+void ConsoleDialogWindow::readInput()
+{
+    char buffer[256];
+    const ssize_t count = read(m_inputDescriptor, buffer, sizeof buffer);
+    if (count <= 0) {
+        // The terminal went away; only a signal can cancel from now on.
+        m_input.reset();
+        return;
+    }
+    if (std::string_view(buffer, static_cast<size_t>(count)).find('\n') != std::string_view::npos)
+        pressButton();
+}
+
+void ConsoleDialogWindow::pressButton()
+{
+    if (m_button && m_events)
+        m_events->onMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_button->controlId()), BN_CLICKED),
+                            reinterpret_cast<LPARAM>(m_button));
+}
+
+std::string ConsoleDialogWindow::line() const
+{
+    if (!m_button)
+        return {};
+    std::string label = m_button->text();
+    std::string onFace;
+    for (const auto& control : m_controls)
+        if (control.get() != m_button && liesWithin(control->controlTemplate(), m_button->controlTemplate()))
+            onFace += control->text();
+    // The text on the button's face stands where its label leaves room for it.
+    const size_t gap = label.find("--");
+    if (gap != std::string::npos)
+        label.replace(gap, 2, onFace);
+    else if (!onFace.empty())
+        label += " " + onFace;
+    return plainLabel(label);
+}
+
+void ConsoleDialogWindow::render()
+{
+    if (!m_shown)
+        return;
+    const std::string current = line();
+    if (current == m_shownLine)
+        return;
+    m_shownLine = current;
+    if (m_onTerminal)
+        std::fprintf(m_stream, "\r%s\033[K", current.c_str());
+    else
+        std::fprintf(m_stream, "%s\n", current.c_str());
+    std::fflush(m_stream);
+}
+
+Window* ConsoleDialogWindow::child(int id)
+{
+    for (auto& control : m_controls)
+        if (control->controlId() == id)
+            return control.get();
+    return nullptr;
+}
+
+int ConsoleDialogWindow::childCount() const
+{
+    return static_cast<int>(m_controls.size());
+}
+
+Window* ConsoleDialogWindow::childAt(int index)
+{
+    return index >= 0 && index < childCount() ? m_controls[static_cast<size_t>(index)].get() : nullptr;
+}
+
+RECT ConsoleDialogWindow::windowRect() const
+{
+    return RECT{0, 0, m_template.cx, m_template.cy};
+}
+
+RECT ConsoleDialogWindow::clientRect() const
+{
+    return windowRect();
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+#include "platform/linux/ProcActivityStatistics.h"
+
+#include "platform/linux/perfstats/FileSharingTraffic.h"
+
+namespace platform {
+
+bool ProcActivityStatistics::open()
+{
+    if (m_statistics)
+        return true;
+    const auto& ports = FileSharingTraffic::kFileSharingPorts;
+    std::unique_ptr<ActivitySampler> sampler = ActivitySampler::open("/proc", {ports.begin(), ports.end()});
+    if (!sampler)
+        return false;
+    m_statistics = std::make_unique<CachedActivityStatistics>(std::move(sampler), m_clock);
+    return true;
+}
+
+void ProcActivityStatistics::close()
+{
+    m_statistics.reset();
+}
+
+std::optional<std::vector<unsigned char>> ProcActivityStatistics::query(const std::string& valueName)
+{
+    if (!m_statistics)
+        return std::nullopt;
+    const std::optional<std::uint32_t> value = m_statistics->value(valueName);
+    if (!value)
+        return std::nullopt;
+    // Stored as the little-endian 32-bit number the program reads it as.
+    return std::vector<unsigned char>{static_cast<unsigned char>(*value), static_cast<unsigned char>(*value >> 8),
+                                      static_cast<unsigned char>(*value >> 16),
+                                      static_cast<unsigned char>(*value >> 24)};
+}
+
+}  // namespace platform

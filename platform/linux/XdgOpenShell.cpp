@@ -1,0 +1,77 @@
+#include "platform/linux/XdgOpenShell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace platform {
+namespace {
+
+// Results in the shell's numbering: above 32 is success.
+constexpr INT_PTR kHandedOn = 42;
+constexpr INT_PTR kFileNotFound = 2;
+constexpr INT_PTR kNoAssociation = 31;
+
+const QString kOpener = QStringLiteral("xdg-open");
+
+bool isOpenVerb(const std::string& verb)
+{
+    return verb.empty() || QString::fromStdString(verb).compare(QLatin1String("open"), Qt::CaseInsensitive) == 0;
+}
+
+// "scheme:..." as addresses begin (RFC 3986); a document path never starts so.
+bool isAddress(const QString& file)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return scheme.match(file).hasMatch();
+}
+
+// "mailto: name@host" is how the program writes it; mail programs want no blank.
+QString withoutBlankAfterMailto(const QString& address)
+{
+    static const QRegularExpression mailto(QStringLiteral("^(mailto:)[ \\t]+"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString cleaned = address;
+    cleaned.replace(mailto, QStringLiteral("\\1"));
+    return cleaned;
+}
+
+// The document's absolute path: it then never reads as an option of xdg-open.
+QString absoluteDocument(const QString& file, const std::string& directory)
+{
+    const QDir base = directory.empty() ? QDir::current() : QDir(QString::fromStdString(directory));
+    return QDir::cleanPath(base.absoluteFilePath(file));
+}
+
+}  // namespace
+
+XdgOpenShell::XdgOpenShell()
+    : XdgOpenShell([](const QString& program, const QStringList& arguments) {
+          return QProcess::startDetached(program, arguments);
+      })
+{
+}
+
+XdgOpenShell::XdgOpenShell(Launcher launcher) : m_launcher(std::move(launcher)) {}
+
+INT_PTR XdgOpenShell::execute(const ShellRequest& request)
+{
+    if (!isOpenVerb(request.verb))
+        return kNoAssociation;
+    const QString file = QString::fromStdString(request.file);
+    if (file.isEmpty())
+        return kFileNotFound;
+
+    QString target;
+    if (isAddress(file)) {
+        target = withoutBlankAfterMailto(file);
+    } else {
+        target = absoluteDocument(file, request.directory);
+        if (!QFileInfo::exists(target))
+            return kFileNotFound;
+    }
+    return m_launcher(kOpener, QStringList{target}) ? kHandedOn : kNoAssociation;
+}
+
+}  // namespace platform

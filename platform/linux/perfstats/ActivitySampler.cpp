@@ -1,0 +1,64 @@
+#include "platform/linux/perfstats/ActivitySampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "platform/linux/perfstats/Saturating.h"
+
+namespace platform {
+namespace {
+
+// Rounded up, so that a trickle still reads as activity. Two samples at the same
+// moment are taken as a millisecond apart rather than dividing by nothing.
+std::uint32_t bytesPerSecond(std::uint64_t bytes, std::chrono::nanoseconds elapsed)
+{
+    if (bytes == 0)
+        return 0;
+    const auto interval = std::max<std::chrono::nanoseconds>(elapsed, std::chrono::milliseconds(1));
+    const double rate = std::ceil(static_cast<double>(bytes) * 1e9 / static_cast<double>(interval.count()));
+    constexpr double kMaximum = std::numeric_limits<std::uint32_t>::max();
+    return rate >= kMaximum ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(rate);
+}
+
+}  // namespace
+
+std::unique_ptr<ActivitySampler> ActivitySampler::open(const std::filesystem::path& procRoot,
+                                                       std::vector<std::uint16_t> fileSharingPorts)
+{
+    std::unique_ptr<ProcessCensus> census = ProcessCensus::open(procRoot);
+    if (!census)
+        return nullptr;
+    return std::unique_ptr<ActivitySampler>(
+        new ActivitySampler(std::move(census), procRoot, std::move(fileSharingPorts)));
+}
+
+ActivitySampler::ActivitySampler(std::unique_ptr<ProcessCensus> census, const std::filesystem::path& procRoot,
+                                 std::vector<std::uint16_t> fileSharingPorts)
+    : m_census(std::move(census))
+    , m_nfsServer(procRoot / "net/rpc/nfsd")
+    , m_traffic(std::move(fileSharingPorts))
+{
+}
+
+ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
+{
+    ActivitySample sample;
+    sample.vms = m_census->countVirtualMachines();
+
+    const NfsServerTotals nfs = m_nfsServer.read();
+    sample.bytes = saturateTo32(
+        saturatingAdd(m_bytesRead.advance(nfs.bytesRead), m_bytesWritten.advance(nfs.bytesWritten)));
+    sample.writes =
+        saturateTo32(saturatingAdd(m_v3Writes.advance(nfs.v3Writes), m_v4Writes.advance(nfs.v4Writes)));
+
+    // A failed query lists no connection, so the next good one only sets baselines again.
+    m_traffic.query(m_listing);
+    const std::uint64_t moved = m_connections.advance(m_listing);
+    if (m_previousSample)
+        sample.throughput = bytesPerSecond(moved, now - *m_previousSample);
+    m_previousSample = now;
+    return sample;
+}
+
+}  // namespace platform

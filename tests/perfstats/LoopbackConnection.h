@@ -1,0 +1,38 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// A TCP connection over 127.0.0.1 between a listener on an ephemeral port and a
+// client. The accepted (server) side has the listener's port as its local port,
+// which is what the file-sharing probe watches.
+class LoopbackConnection {
+public:
+    // Ipv6Mapped: IPv6 sockets talking to ::ffff:127.0.0.1, so the kernel lists
+    // them as IPv6 while the traffic stays on 127.0.0.1.
+    enum class Family { Ipv4, Ipv6Mapped };
+
+    explicit LoopbackConnection(Family family);
+    ~LoopbackConnection();
+    LoopbackConnection(const LoopbackConnection&) = delete;
+    LoopbackConnection& operator=(const LoopbackConnection&) = delete;
+
+    bool isConnected() const { return m_server >= 0 && m_client >= 0; }
+    std::uint16_t serverPort() const { return m_port; }
+    // The kernel's socket cookie of the server side.
+    std::uint64_t serverCookie() const;
+
+    // Returns once the server has read all of it.
+    bool clientSends(std::size_t count);
+    // Returns once the client has read all of it and answered with one byte,
+    // whose segment carries the acknowledgement of everything to the server.
+    bool serverSends(std::size_t count);
+    void close();
+    // Stops listening; the connection stays.
+    void closeListener();
+
+private:
+    int m_listener = -1;
+    int m_server = -1;
+    int m_client = -1;
+    std::uint16_t m_port = 0;
+};

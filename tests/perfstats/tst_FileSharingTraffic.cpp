@@ -1,0 +1,281 @@
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <linux/tcp.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#include <QtTest>
+
+#include "LoopbackConnection.h"
+#include "platform/linux/perfstats/FileSharingTraffic.h"
+
+using platform::FileSharingTraffic;
+using platform::TcpConnectionBytes;
+
+Q_DECLARE_METATYPE(LoopbackConnection::Family)
+Q_DECLARE_METATYPE(FileSharingTraffic::ReplyStatus)
+
+namespace {
+
+constexpr std::uint32_t kSequence = 7;
+
+template <typename T>
+QByteArray bytesOf(const T& value, std::size_t size = sizeof(T))
+{
+    return QByteArray(reinterpret_cast<const char*>(&value), static_cast<qsizetype>(std::min(size, sizeof(T))));
+}
+
+QByteArray padded(QByteArray bytes)
+{
+    bytes.append(QByteArray(static_cast<qsizetype>(NLMSG_ALIGN(bytes.size()) - bytes.size()), '\0'));
+    return bytes;
+}
+
+// One netlink message; length overrides the header's length field.
+QByteArray message(std::uint16_t type, std::uint32_t sequence, const QByteArray& payload, int length = -1)
+{
+    nlmsghdr header{};
+    header.nlmsg_len = length < 0 ? static_cast<std::uint32_t>(NLMSG_HDRLEN + payload.size()) : length;
+    header.nlmsg_type = type;
+    header.nlmsg_seq = sequence;
+    return padded(bytesOf(header) + payload);
+}
+
+QByteArray attribute(std::uint16_t type, const QByteArray& data, int length = -1)
+{
+    const rtattr header{static_cast<unsigned short>(length < 0 ? RTA_LENGTH(data.size()) : length), type};
+    return padded(bytesOf(header) + data);
+}
+
+// The kernel's description of one socket, followed by the given attributes.
+QByteArray socketPayload(std::uint64_t cookie, const QByteArray& attributes)
+{
+    inet_diag_msg message{};
+    message.idiag_family = AF_INET;
+    message.idiag_state = 1;
+    message.id.idiag_cookie[0] = static_cast<std::uint32_t>(cookie);
+    message.id.idiag_cookie[1] = static_cast<std::uint32_t>(cookie >> 32);
+    return padded(bytesOf(message)) + attributes;
+}
+
+// The counters as an old kernel (size cut short) or a new one gives them.
+QByteArray tcpInfo(std::uint64_t received, std::uint64_t acked, std::size_t size = sizeof(tcp_info))
+{
+    tcp_info info{};
+    info.tcpi_bytes_received = received;
+    info.tcpi_bytes_acked = acked;
+    return bytesOf(info, size);
+}
+
+QByteArray socketMessage(std::uint64_t cookie, std::uint64_t received, std::uint64_t acked)
+{
+    return message(SOCK_DIAG_BY_FAMILY, kSequence,
+                   socketPayload(cookie, attribute(INET_DIAG_MEMINFO, QByteArray(16, '\0'))
+                                             + attribute(INET_DIAG_INFO, tcpInfo(received, acked))));
+}
+
+QString describe(const std::vector<TcpConnectionBytes>& connections)
+{
+    QStringList entries;
+    for (const TcpConnectionBytes& connection : connections)
+        entries << QStringLiteral("%1:%2:%3").arg(connection.cookie).arg(connection.received).arg(connection.acked);
+    return entries.join(',');
+}
+
+const TcpConnectionBytes* find(const std::vector<TcpConnectionBytes>& connections, std::uint64_t cookie)
+{
+    const auto found = std::ranges::find(connections, cookie, &TcpConnectionBytes::cookie);
+    return found == connections.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+class TestFileSharingTraffic : public QObject {
+    Q_OBJECT
+
+private slots:
+    void filtersByLocalPort_data();
+    void filtersByLocalPort();
+    void countsBytesReceivedAndAcknowledged_data();
+    void countsBytesReceivedAndAcknowledged();
+    void listsOnlyEstablishedConnections();
+    void needsSomethingListeningOnThePort();
+    void parsesReplies_data();
+    void parsesReplies();
+};
+
+void TestFileSharingTraffic::filtersByLocalPort_data()
+{
+    QTest::addColumn<LoopbackConnection::Family>("family");
+    // "p" stands for the server's port, "a..b" for a range of ports.
+    QTest::addColumn<QStringList>("ports");
+    QTest::addColumn<bool>("listed");
+
+    const QList<std::pair<const char*, LoopbackConnection::Family>> families{
+        {"IPv4", LoopbackConnection::Family::Ipv4}, {"IPv6", LoopbackConnection::Family::Ipv6Mapped}};
+    for (const auto& [name, family] : families) {
+        QTest::addRow("%s, only port", name) << family << QStringList{"p"} << true;
+        QTest::addRow("%s, after the file-sharing ports", name) << family << QStringList{"139", "445", "2049", "p"}
+                                                                << true;
+        QTest::addRow("%s, between others", name) << family << QStringList{"139", "p", "65535"} << true;
+        QTest::addRow("%s, first of several", name) << family << QStringList{"p", "65534", "65535"} << true;
+        QTest::addRow("%s, neighbouring ports", name) << family << QStringList{"p-1", "p+1"} << false;
+        QTest::addRow("%s, other ports", name) << family << QStringList{"139", "445", "2049"} << false;
+        QTest::addRow("%s, last of the most ports", name) << family << QStringList{"1..1023", "p"} << true;
+    }
+}
+
+void TestFileSharingTraffic::filtersByLocalPort()
+{
+    QFETCH(LoopbackConnection::Family, family);
+    QFETCH(QStringList, ports);
+    QFETCH(bool, listed);
+
+    LoopbackConnection connection(family);
+    QVERIFY(connection.isConnected());
+    const std::uint16_t p = connection.serverPort();
+    std::vector<std::uint16_t> localPorts;
+    for (const QString& port : ports) {
+        if (const QStringList range = port.split(".."); range.size() == 2) {
+            for (std::uint16_t each = range[0].toUShort(); each <= range[1].toUShort(); ++each)
+                localPorts.push_back(each);
+        } else {
+            localPorts.push_back(port == "p" ? p : port == "p-1" ? p - 1 : port == "p+1" ? p + 1 : port.toUShort());
+        }
+    }
+    QVERIFY(localPorts.size() <= FileSharingTraffic::kMaximumPorts);
+
+    FileSharingTraffic traffic(localPorts);
+    std::vector<TcpConnectionBytes> connections;
+    QVERIFY(traffic.query(connections));
+    QCOMPARE(find(connections, connection.serverCookie()) != nullptr, listed);
+}
+
+void TestFileSharingTraffic::countsBytesReceivedAndAcknowledged_data()
+{
+    QTest::addColumn<LoopbackConnection::Family>("family");
+    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
+    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+}
+
+void TestFileSharingTraffic::countsBytesReceivedAndAcknowledged()
+{
+    QFETCH(LoopbackConnection::Family, family);
+    LoopbackConnection connection(family);
+    QVERIFY(connection.isConnected());
+    FileSharingTraffic traffic({connection.serverPort()});
+
+    std::vector<TcpConnectionBytes> connections;
+    QVERIFY(traffic.query(connections));
+    const TcpConnectionBytes* before = find(connections, connection.serverCookie());
+    QVERIFY(before);
+    const TcpConnectionBytes start = *before;
+
+    constexpr std::size_t kUploaded = 300000, kDownloaded = 700000;
+    QVERIFY(connection.clientSends(kUploaded));
+    QVERIFY(connection.serverSends(kDownloaded));
+    QVERIFY(traffic.query(connections));
+    const TcpConnectionBytes* after = find(connections, connection.serverCookie());
+    QVERIFY(after);
+    // serverSends ends with the client's one-byte answer.
+    QCOMPARE(after->received - start.received, kUploaded + 1);
+    QCOMPARE(after->acked - start.acked, kDownloaded);
+}
+
+void TestFileSharingTraffic::listsOnlyEstablishedConnections()
+{
+    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    QVERIFY(connection.isConnected());
+    FileSharingTraffic traffic({connection.serverPort()});
+    std::vector<TcpConnectionBytes> connections;
+
+    // The listener shares the port but is not a connection; the client's local port is another.
+    QVERIFY(traffic.query(connections));
+    QCOMPARE(connections.size(), 1u);
+    QCOMPARE(connections.front().cookie, connection.serverCookie());
+
+    connection.close();
+    QVERIFY(traffic.query(connections));
+    QCOMPARE(describe(connections), QString());
+}
+
+void TestFileSharingTraffic::needsSomethingListeningOnThePort()
+{
+    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    QVERIFY(connection.isConnected());
+    FileSharingTraffic traffic({connection.serverPort()});
+    std::vector<TcpConnectionBytes> connections;
+
+    // A server that stopped listening is taken as gone, which spares the walk
+    // through the kernel's connection table on machines that serve nothing.
+    connection.closeListener();
+    QVERIFY(connection.clientSends(1000));
+    QVERIFY(traffic.query(connections));
+    QCOMPARE(describe(connections), QString());
+}
+
+void TestFileSharingTraffic::parsesReplies_data()
+{
+    using Status = FileSharingTraffic::ReplyStatus;
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<Status>("status");
+    QTest::addColumn<QString>("connections");
+
+    const QByteArray done = message(NLMSG_DONE, kSequence, QByteArray(4, '\0'));
+    const QByteArray oneSocket = socketMessage(0x1122334455667788, 1000, 2000);
+
+    QTest::newRow("sockets then more to come") << oneSocket + socketMessage(9, 1, 2) << Status::More
+                                               << "1234605616436508552:1000:2000,9:1:2";
+    QTest::newRow("sockets and the end") << oneSocket + done << Status::Done << "1234605616436508552:1000:2000";
+    QTest::newRow("end only") << done << Status::Done << "";
+    QTest::newRow("error") << message(NLMSG_ERROR, kSequence, QByteArray(20, '\0')) << Status::Failed << "";
+    QTest::newRow("another request's messages")
+        << message(SOCK_DIAG_BY_FAMILY, kSequence + 1, socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1))))
+               + message(NLMSG_DONE, kSequence - 1, QByteArray(4, '\0'))
+        << Status::More << "";
+    QTest::newRow("kernel without byte counters")
+        << message(SOCK_DIAG_BY_FAMILY, kSequence,
+                   socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_acked)))))
+        << Status::More << "";
+    QTest::newRow("counters cut inside the second")
+        << message(SOCK_DIAG_BY_FAMILY, kSequence,
+                   socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_received) + 4))))
+        << Status::More << "";
+    QTest::newRow("socket without counters") << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, {}))
+                                             << Status::More << "";
+    QTest::newRow("message longer than the datagram") << message(NLMSG_DONE, kSequence, {}, 64) << Status::Failed
+                                                      << "";
+    QTest::newRow("message shorter than its header") << message(NLMSG_DONE, kSequence, {}, 8) << Status::Failed << "";
+    QTest::newRow("socket description cut short")
+        << message(SOCK_DIAG_BY_FAMILY, kSequence, QByteArray(sizeof(inet_diag_msg) - 4, '\0')) << Status::Failed
+        << "";
+    QTest::newRow("attribute longer than the message")
+        << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1), 4000)))
+        << Status::Failed << "";
+    QTest::newRow("attribute shorter than its header")
+        << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, attribute(INET_DIAG_INFO, {}, 2)))
+        << Status::Failed << "";
+    QTest::newRow("stray bytes after the last message") << oneSocket + QByteArray(7, '\x55') << Status::More
+                                                        << "1234605616436508552:1000:2000";
+    QTest::newRow("empty") << QByteArray() << Status::More << "";
+}
+
+void TestFileSharingTraffic::parsesReplies()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(FileSharingTraffic::ReplyStatus, status);
+    QFETCH(QString, connections);
+
+    std::vector<TcpConnectionBytes> parsed;
+    const auto bytes = std::as_bytes(std::span(datagram.constData(), static_cast<std::size_t>(datagram.size())));
+    QCOMPARE(FileSharingTraffic::parseReply(bytes, kSequence, parsed), status);
+    QCOMPARE(describe(parsed), connections);
+}
+
+QTEST_GUILESS_MAIN(TestFileSharingTraffic)
+#include "tst_FileSharingTraffic.moc"

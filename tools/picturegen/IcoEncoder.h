@@ -1,0 +1,13 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "Canvas.h"
+
+namespace picturegen {
+
+// A Windows icon file holding each canvas as one image of 32 bits a pixel with
+// its transparency mask, in the order given.
+std::vector<std::uint8_t> encodeIco(const std::vector<const Canvas*>& images);
+
+}  // namespace picturegen

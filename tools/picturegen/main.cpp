@@ -1,0 +1,41 @@
+// torpora-picturegen: draws the program's icon and the About box's pictures.
+//
+//   torpora-picturegen DIRECTORY
+//
+// Writes into DIRECTORY: Torpora.ico (32 x 32 and 16 x 16), SleepingBattery.bmp
+// (60 x 80, 4 bits), MoonlitLaptop.bmp (100 x 80, 8 bits), and the icon again as
+// torpora-32.png and torpora-16.png for the desktop's icon theme.
+#include <exception>
+#include <filesystem>
+#include <iostream>
+
+#include "BmpEncoder.h"
+#include "Drawings.h"
+#include "FileWriter.h"
+#include "IcoEncoder.h"
+#include "PngEncoder.h"
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::cerr << "usage: torpora-picturegen DIRECTORY\n";
+        return 2;
+    }
+    try {
+        using namespace picturegen;
+        const std::filesystem::path directory = argv[1];
+        std::filesystem::create_directories(directory);
+
+        const Canvas large = drawApplicationIcon(32);
+        const Canvas small = drawApplicationIcon(16);
+        writeFile(directory / "Torpora.ico", encodeIco({&large, &small}));
+        writeFile(directory / "torpora-32.png", encodePng(large));
+        writeFile(directory / "torpora-16.png", encodePng(small));
+        writeFile(directory / "SleepingBattery.bmp", encodeBmp(drawSleepingBattery(), 4));
+        writeFile(directory / "MoonlitLaptop.bmp", encodeBmp(drawMoonlitLaptop(), 8));
+    } catch (const std::exception& error) {
+        std::cerr << "torpora-picturegen: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,74 @@
+#include "ui/HelpLauncher.h"
+
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "app/Alert.h"
+#include "platform/ShellApi.h"
+#include "platform/WinModule.h"
+#include "res/resource.h"
+
+namespace {
+
+// Where an installed copy keeps its documentation, seen from the executable's directory.
+constexpr const char* INSTALLED_DOC_DIRECTORY = "../share/doc/Torpora";
+
+// The longest executable path we ask for; Linux paths stay well below it.
+constexpr DWORD MODULE_PATH_LIMIT = 65536;
+
+std::optional<std::filesystem::path> GetExecutableDirectory()
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        const DWORD nLength = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (nLength == 0)
+            return std::nullopt;
+        if (nLength < buffer.size())
+            return std::filesystem::path(buffer.data()).parent_path();
+        if (buffer.size() >= MODULE_PATH_LIMIT)
+            return std::nullopt;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// The document beside the executable, else in the installed documentation. The
+// current directory is never searched: the program may be started from anywhere.
+std::optional<std::filesystem::path> FindHelpFile(const CString& strHelpFile)
+{
+    const std::optional<std::filesystem::path> directory = GetExecutableDirectory();
+    if (!directory)
+        return std::nullopt;
+    for (const std::filesystem::path& candidate :
+         {*directory / strHelpFile.str(), (*directory / INSTALLED_DOC_DIRECTORY / strHelpFile.str()).lexically_normal()}) {
+        std::error_code error;
+        if (std::filesystem::is_regular_file(candidate, error))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void OpenHelpFile(CWnd* pOwner)
+{
+    const CString strAppName = AfxGetApp()->m_pszAppName;
+    CString strFormat;
+    strFormat.LoadString(IDS_HELP_FILE);
+    CString strHelpFile;
+    strHelpFile.Format(strFormat, static_cast<LPCSTR>(strAppName));
+
+    const std::optional<std::filesystem::path> helpPath = FindHelpFile(strHelpFile);
+    HINSTANCE hResult = nullptr;
+    if (helpPath)
+        hResult = ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : nullptr, "open", helpPath->c_str(), nullptr, nullptr,
+                                SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(hResult) <= 32) {
+        CString strFailFormat;
+        strFailFormat.LoadString(IDS_HELP_FAILED);
+        CString strMessage;
+        strMessage.Format(strFailFormat, static_cast<LPCSTR>(strAppName), static_cast<LPCSTR>(strAppName));
+        Alert(strMessage, MB_ICONEXCLAMATION);
+    }
+}
