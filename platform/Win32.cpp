@@ -61,6 +61,13 @@ BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent)
     return platform::current().eventLoop->stopTimer(hWnd, uIDEvent) ? TRUE : FALSE;
 }
 
+int GetSystemMetrics(int nIndex)
+{
+    // The icon size the program's icons are drawn at.
+    constexpr int kIconSize = 32;
+    return nIndex == SM_CXICON || nIndex == SM_CYICON ? kIconSize : 0;
+}
+
 int LoadStringA(UINT uID, LPSTR lpBuffer, int cchBufferMax)
 {
     const std::string_view* text = platform::res::findString(uID);

@@ -58,6 +58,7 @@ struct MSG {
     DWORD time = 0;
     POINT pt;
 };
+using LPMSG = MSG*;
 
 constexpr WORD LOWORD(DWORD value) { return static_cast<WORD>(value & 0xFFFFu); }
 constexpr WORD HIWORD(DWORD value) { return static_cast<WORD>((value >> 16) & 0xFFFFu); }

@@ -20,6 +20,18 @@ inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr UINT BN_CLICKED = 0;
 
+inline constexpr UINT MF_STRING = 0x0000;
+inline constexpr UINT MF_SEPARATOR = 0x0800;
+
+inline constexpr UINT SC_MINIMIZE = 0xF020;
+inline constexpr UINT SC_CLOSE = 0xF060;
+
+inline constexpr int SM_CXICON = 11;
+inline constexpr int SM_CYICON = 12;
+
+inline constexpr UINT TTM_ACTIVATE = WM_USER + 1;
+inline constexpr UINT TTM_RELAYEVENT = WM_USER + 7;
+
 inline constexpr WPARAM ICON_SMALL = 0;
 inline constexpr WPARAM ICON_BIG = 1;
 
@@ -37,6 +49,9 @@ BOOL MessageBeep(UINT uType);
 // lpTimerFunc from the thread's message loops. Returns 0 when no timer was made.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
+
+// Sizes of the window system's elements, in pixels.
+int GetSystemMetrics(int nIndex);
 
 // Loads a string of the program's string table into the buffer; returns its length, 0 when absent.
 int LoadStringA(UINT uID, LPSTR lpBuffer, int cchBufferMax);

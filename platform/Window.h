@@ -6,6 +6,8 @@
 namespace platform {
 
 class AnimationTarget;
+class Menu;
+class ToolTips;
 class WindowEvents;
 
 // A window of the window system: a dialog, or one of its controls.
@@ -53,6 +55,11 @@ public:
     virtual void setIcon(bool big, HICON icon) = 0;
     // The clip player of an animation control; null for every other window.
     virtual AnimationTarget* animation() { return nullptr; }
+    // A dialog's tooltips and its window menu; null where the window system has none.
+    virtual ToolTips* toolTips() { return nullptr; }
+    virtual Menu* systemMenu() { return nullptr; }
+    // The surface to draw on while the window paints itself; null at any other time.
+    virtual DeviceContext* paintSurface() { return nullptr; }
 
     // What the window itself does with a message nobody else handled.
     virtual LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) = 0;

@@ -1,11 +1,50 @@
 #include "ui/PowerSaverDlg.h"
 
+#include "app/PowerSaverApp.h"
+#include "ui/AboutDlg.h"
+#include "ui/HelpLauncher.h"
+
 namespace {
 
 constexpr int GRACE_PERIOD_MIN = 0;
 constexpr int GRACE_PERIOD_MAX = 60;
 
+constexpr UINT ANIMATE_LAST_FRAME = 0xFFFF;
+constexpr UINT ANIMATE_ENDLESSLY = static_cast<UINT>(-1);
+
+// The controls with a tooltip, and the string each shows.
+constexpr struct {
+    int nIDControl;
+    UINT nIDText;
+} TOOLTIPS[] = {
+    {IDC_MAINS_RAM, IDS_TIP_RAM},           {IDC_MAINS_DISK, IDS_TIP_DISK},
+    {IDC_BATTERY_RAM, IDS_TIP_RAM},         {IDC_BATTERY_DISK, IDS_TIP_DISK},
+    {IDC_MAINS_NICE, IDS_TIP_NICENESS},     {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
+    {IDC_BATTERY_NICE, IDS_TIP_NICENESS},   {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
+    {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE}, {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
+    {IDOK, IDS_TIP_SUSPEND},                {IDC_APPLY, IDS_TIP_APPLY},
+    {IDC_GRACE_PERIOD, IDS_TIP_GRACE},      {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
+    {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
+};
+
+CPowerSaverApp& PowerSaverApp()
+{
+    return *static_cast<CPowerSaverApp*>(AfxGetApp());
+}
+
 }  // namespace
+
+BEGIN_MESSAGE_MAP(CPowerSaverDlg, CDialog)
+    ON_WM_PAINT()
+    ON_WM_QUERYDRAGICON()
+    ON_BN_CLICKED(IDC_ABOUT, OnAbout)
+    ON_BN_CLICKED(IDC_APPLY, OnApply)
+    ON_BN_CLICKED(IDC_MAINS_ENABLE, OnEnableClicked)
+    ON_BN_CLICKED(IDC_BATTERY_ENABLE, OnEnableClicked)
+    ON_BN_CLICKED(IDC_HELP_BUTTON, OnHelp)
+    ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
+    ON_WM_SYSCOMMAND()
+END_MESSAGE_MAP()
 
 CPowerSaverDlg::CPowerSaverDlg(CWnd* pParent)
     : CDialog(IDD_POWERSAVER_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME))
@@ -27,4 +66,164 @@ void CPowerSaverDlg::DoDataExchange(CDataExchange* pDX)
     DDV_MinMaxInt(pDX, m_nGracePeriod, GRACE_PERIOD_MIN, GRACE_PERIOD_MAX);
     DDX_Check(pDX, IDC_DOS_BOX, m_bDosBox);
     DDX_Check(pDX, IDC_NET_ACTIVITY, m_bNetActivity);
+}
+
+BOOL CPowerSaverDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+
+    if (CMenu* pSysMenu = GetSystemMenu(FALSE)) {
+        CString strAboutMenu;
+        strAboutMenu.LoadString(IDS_ABOUT_MENU);
+        if (!strAboutMenu.IsEmpty()) {
+            pSysMenu->AppendMenu(MF_SEPARATOR);
+            pSysMenu->AppendMenu(MF_STRING, IDM_ABOUTBOX, strAboutMenu);
+        }
+    }
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+    m_animMains.Open(IDR_AVI_MAINS);
+    if (RefreshPowerStatus())
+        PlayPowerAnimations();
+
+    UpdateControlStates();
+
+    m_toolTip.Create(this);
+    m_toolTip.Activate(TRUE);
+    for (const auto& tip : TOOLTIPS)
+        m_toolTip.AddTool(GetDlgItem(tip.nIDControl), tip.nIDText);
+
+    return TRUE;
+}
+
+bool CPowerSaverDlg::RefreshPowerStatus()
+{
+    CPowerSaverApp& app = PowerSaverApp();
+    if (!app.ReadPowerStatus())
+        return false;
+    m_bOnMains = app.m_bOnMains;
+    m_nBatteryState = app.m_nBatteryState;
+    m_bBatteryPresent = app.m_bBatteryPresent;
+    return true;
+}
+
+void CPowerSaverDlg::PlayPowerAnimations()
+{
+    if (m_bOnMains)
+        m_animMains.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+    else
+        m_animMains.Play(0, 0, 0);
+
+    m_animBattery.Close();
+    UINT nClip = IDR_AVI_DISCHARGING;
+    if (!m_bBatteryPresent)
+        nClip = IDR_AVI_NOBATTERY;
+    else if (m_nBatteryState == 1)
+        nClip = IDR_AVI_CHARGING;
+    m_animBattery.Open(nClip);
+
+    if (!m_bBatteryPresent) {
+        m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        return;
+    }
+    // The clip starts at the frame that shows the battery's level.
+    switch (m_nBatteryState) {
+    case 1:
+    case 2:
+        m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        break;
+    case 3:
+        m_animBattery.Play(1, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        break;
+    case 4:
+        m_animBattery.Play(2, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        break;
+    case 5:
+        m_animBattery.Play(3, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        break;
+    default:
+        break;
+    }
+}
+
+void CPowerSaverDlg::UpdateControlStates()
+{
+    UpdateData(TRUE);
+    for (int nID : {IDC_MAINS_RAM, IDC_MAINS_DISK, IDC_MAINS_NICE, IDC_MAINS_FORCE})
+        GetDlgItem(nID)->EnableWindow(m_bMainsEnable != 0);
+    const BOOL bBattery = m_bBatteryEnable && m_bBatteryPresent;
+    for (int nID : {IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC_BATTERY_NICE, IDC_BATTERY_FORCE})
+        GetDlgItem(nID)->EnableWindow(bBattery);
+    GetDlgItem(IDC_BATTERY_ANIM)->EnableWindow(m_bBatteryPresent != 0);
+}
+
+void CPowerSaverDlg::OnEnableClicked()
+{
+    UpdateControlStates();
+}
+
+void CPowerSaverDlg::OnApply()
+{
+    if (!UpdateData(TRUE))
+        return;
+    PowerSaverApp().SaveSettingsAndReport(*this);
+}
+
+void CPowerSaverDlg::OnAbout()
+{
+    CString strTitle;
+    strTitle.LoadString(IDS_ABOUT_TITLE);
+    CAboutDlg dlgAbout(strTitle, nullptr);
+    dlgAbout.DoModal();
+}
+
+void CPowerSaverDlg::OnHelp()
+{
+    OpenHelpFile(this);
+}
+
+void CPowerSaverDlg::OnSysCommand(UINT nID, LPARAM)
+{
+    // The About item of the window menu does what the "About" button does.
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX)
+        OnAbout();
+    else
+        Default();
+}
+
+LRESULT CPowerSaverDlg::OnPowerBroadcast(WPARAM, LPARAM)
+{
+    if (RefreshPowerStatus())
+        PlayPowerAnimations();
+    return TRUE;
+}
+
+BOOL CPowerSaverDlg::PreTranslateMessage(MSG* pMsg)
+{
+    m_toolTip.RelayEvent(pMsg);
+    return CDialog::PreTranslateMessage(pMsg);
+}
+
+void CPowerSaverDlg::OnPaint()
+{
+    if (!IsIconic()) {
+        Default();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    const int cxIcon = GetSystemMetrics(SM_CXICON);
+    const int cyIcon = GetSystemMetrics(SM_CYICON);
+    RECT rect;
+    GetClientRect(&rect);
+    const int x = (rect.right - rect.left - cxIcon + 1) / 2;
+    const int y = (rect.bottom - rect.top - cyIcon + 1) / 2;
+    dc.DrawIcon(x, y, m_hIcon);
+}
+
+HICON CPowerSaverDlg::OnQueryDragIcon()
+{
+    return m_hIcon;
 }

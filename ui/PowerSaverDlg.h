@@ -23,8 +23,33 @@ public:
     BOOL m_bOnMains = 0;
     BOOL m_bBatteryPresent = 0;
     int m_nBatteryState = 0;
+    CToolTipCtrl m_toolTip;
     HICON m_hIcon;
+
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    // Sets both animations from the dialog's copy of the power status.
+    void PlayPowerAnimations();
+    // Enables the choices that can take effect: a source's when suspending is
+    // enabled for it, the battery's only while a battery is present.
+    void UpdateControlStates();
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+
+    void OnPaint();
+    HICON OnQueryDragIcon();
+    void OnAbout();
+    void OnApply();
+    void OnEnableClicked();
+    void OnHelp();
+    LRESULT OnPowerBroadcast(WPARAM wParam, LPARAM lParam);
+    void OnSysCommand(UINT nID, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Takes the application's power status into the dialog; false when it could not be read.
+    bool RefreshPowerStatus();
 };

@@ -72,3 +72,9 @@ protected:                                                          \
     {message, 0, 0, [](CWnd& w, WPARAM wParam, LPARAM lParam) -> LRESULT {    \
          return static_cast<ThisClass&>(w).memberFxn(wParam, lParam);         \
      }},
+
+#define ON_WM_SYSCOMMAND()                                                              \
+    {WM_SYSCOMMAND, 0, 0, [](CWnd& w, WPARAM wParam, LPARAM lParam) -> LRESULT {        \
+         static_cast<ThisClass&>(w).OnSysCommand(static_cast<UINT>(wParam), lParam);     \
+         return 0;                                                                      \
+     }},

@@ -107,6 +107,12 @@ BOOL CWnd::FlashWindow(BOOL bInvert)
     return TRUE;
 }
 
+CMenu* CWnd::GetSystemMenu(BOOL)
+{
+    m_systemMenu.m_hMenu = m_hWnd ? m_hWnd->systemMenu() : nullptr;
+    return m_systemMenu.m_hMenu ? &m_systemMenu : nullptr;
+}
+
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     return m_hWnd ? WindowProc(message, wParam, lParam) : 0;

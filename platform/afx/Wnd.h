@@ -4,6 +4,7 @@
 
 #include "platform/Window.h"
 #include "platform/WinUser.h"
+#include "platform/afx/Menu.h"
 #include "platform/afx/MessageMap.h"
 #include "platform/afx/String.h"
 
@@ -33,6 +34,8 @@ public:
     void GetClientRect(LPRECT lpRect) const;
     void GetWindowRect(LPRECT lpRect) const;
     BOOL FlashWindow(BOOL bInvert);
+    // The window's menu of commands; null where the window has none.
+    CMenu* GetSystemMenu(BOOL bRevert);
 
     LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer);
@@ -67,6 +70,7 @@ private:
         LPARAM lParam = 0;
     };
     CurrentMessage m_current;
+    CMenu m_systemMenu;
     // Wrappers of controls that no object of the program is attached to.
     mutable std::map<HWND, std::unique_ptr<CWnd>> m_temporaryChildren;
 };

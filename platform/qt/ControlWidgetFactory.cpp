@@ -5,14 +5,18 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
+#include "platform/Icons.h"
 #include "platform/WinStyles.h"
 #include "platform/qt/AnimationWidget.h"
+#include "platform/qt/UpDownWidget.h"
 #include "platform/qt/MultiLineButton.h"
+#include "platform/qt/QtIcon.h"
 
 namespace platform {
 namespace {
@@ -110,6 +114,29 @@ QWidget* createEdit(const res::ControlTemplate& control, QWidget* dialog)
     return edit;
 }
 
+// The standard size of an icon on a dialog.
+constexpr int kIconSize = 32;
+
+bool isPicture(const res::ControlTemplate& control)
+{
+    const DWORD type = control.style & SS_TYPEMASK;
+    return control.className == "static" && (type == SS_ICON || type == SS_BITMAP);
+}
+
+// The icon or bitmap a picture control names, at its real size; null when there is none.
+QPixmap pictureOf(const res::ControlTemplate& control)
+{
+    if ((control.style & SS_TYPEMASK) == SS_ICON) {
+        HICON icon = loadIcon(control.imageId);
+        return icon ? icon->qicon().pixmap(QSize(kIconSize, kIconSize)) : QPixmap();
+    }
+    const res::BinaryResource* bitmap = res::findBinary("BITMAP", control.imageId);
+    QPixmap pixmap;
+    if (bitmap)
+        pixmap.loadFromData(bitmap->data.data(), static_cast<uint>(bitmap->data.size()), "BMP");
+    return pixmap;
+}
+
 QWidget* createStatic(const res::ControlTemplate& control, QWidget* dialog)
 {
     switch (control.style & SS_TYPEMASK) {
@@ -127,6 +154,7 @@ QWidget* createStatic(const res::ControlTemplate& control, QWidget* dialog)
     case SS_BITMAP: {
         auto* picture = new QLabel(dialog);
         picture->setAlignment(control.style & SS_CENTERIMAGE ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+        picture->setPixmap(pictureOf(control));
         return picture;
     }
     default: {
@@ -153,6 +181,25 @@ bool ControlWidgetFactory::isBackdrop(const res::ControlTemplate& control)
         return type == SS_ETCHEDFRAME || type == SS_ETCHEDHORZ;
     }
     return false;
+}
+
+void ControlWidgetFactory::fitToPicture(const res::ControlTemplate& control, QWidget* widget)
+{
+    auto* picture = qobject_cast<QLabel*>(widget);
+    if (!isPicture(control) || !picture || picture->pixmap().isNull())
+        return;
+    const QSize size = picture->pixmap().deviceIndependentSize().toSize();
+    QRect geometry = widget->geometry();
+    if (control.style & SS_CENTERIMAGE) {
+        // The picture keeps its real size, centred; a control too small for it
+        // grows around its centre rather than cutting it off.
+        const QPoint centre = geometry.center();
+        geometry.setSize(geometry.size().expandedTo(size));
+        geometry.moveCenter(centre);
+    } else {
+        geometry.setSize(size);
+    }
+    widget->setGeometry(geometry);
 }
 
 bool ControlWidgetFactory::isRadioButton(const res::ControlTemplate& control)
@@ -196,6 +243,8 @@ QWidget* ControlWidgetFactory::create(const res::ControlTemplate& control, QWidg
         widget = createStatic(control, dialog);
     else if (control.className == "SysAnimate32")
         widget = new AnimationWidget(control.style, dialog);
+    else if (control.className == "msctls_updown32")
+        widget = new UpDownWidget(dialog);
     else
         widget = new QWidget(dialog);  // a control class this platform draws elsewhere
     widget->setObjectName(QStringLiteral("control%1").arg(control.id));

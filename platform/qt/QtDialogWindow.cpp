@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
 
@@ -12,6 +14,10 @@
 #include "platform/qt/ControlWidgetFactory.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtIcon.h"
+#include "platform/qt/QtPaintSurface.h"
+#include "platform/qt/QtSystemMenu.h"
+#include "platform/qt/QtToolTips.h"
+#include "platform/qt/UpDownWidget.h"
 
 namespace platform {
 
@@ -30,6 +36,20 @@ protected:
         m_window.dispatch(WM_CLOSE, 0, 0);
     }
 
+    void paintEvent(QPaintEvent*) override
+    {
+        QtPaintSurface surface(this);
+        m_window.m_paintSurface = &surface;
+        m_window.dispatch(WM_PAINT, 0, 0);
+        m_window.m_paintSurface = nullptr;
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        if (QtSystemMenu* menu = m_window.m_systemMenu.get())
+            menu->popup(event->globalPos());
+    }
+
 private:
     QtDialogWindow& m_window;
 };
@@ -41,6 +61,8 @@ public:
 
     void watch(QtControlWindow& control)
     {
+        // Tooltips need the moves of a mouse that hovers without a button down.
+        control.widget()->setMouseTracking(true);
         control.widget()->installEventFilter(this);
         m_controls.emplace(control.widget(), &control);
     }
@@ -117,6 +139,10 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
     m_widget->setSizeGripEnabled(false);
     createControls();
     groupRadioButtons();
+    attachSpinArrows();
+    if (dialogTemplate.style & WS_SYSMENU)
+        m_systemMenu = std::make_unique<QtSystemMenu>(m_widget.get(), dialogTemplate.style & WS_MINIMIZEBOX,
+                                                      [this](UINT id) { dispatch(WM_SYSCOMMAND, id, 0); });
 }
 
 QtDialogWindow::~QtDialogWindow()
@@ -132,6 +158,7 @@ void QtDialogWindow::createControls()
     for (const res::ControlTemplate& control : m_template.controls) {
         QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
         widget->setGeometry(m_units.toPixels(control.x, control.y, control.cx, control.cy));
+        ControlWidgetFactory::fitToPicture(control, widget);
         widget->setEnabled(!(control.style & WS_DISABLED));
         widget->setVisible(control.style & WS_VISIBLE);
         if (ControlWidgetFactory::isBackdrop(control)) {
@@ -143,7 +170,9 @@ void QtDialogWindow::createControls()
                 QWidget::setTabOrder(previousTabStop, widget);
             previousTabStop = widget;
         } else if (widget->focusPolicy() != Qt::NoFocus) {
-            widget->setFocusPolicy(ControlWidgetFactory::isRadioButton(control) ? Qt::StrongFocus : Qt::ClickFocus);
+            // Without a tab stop a control takes the focus by the mouse, or, in a
+            // radio group, by the arrow keys from its neighbours.
+            widget->setFocusPolicy(Qt::ClickFocus);
         }
 
         // A read-only text on a button's face, like the countdown's number, is
@@ -194,6 +223,36 @@ void QtDialogWindow::groupRadioButtons()
         group->addButton(static_cast<QAbstractButton*>(control->widget()));
         control->setRadioGroup(group);
     }
+}
+
+void QtDialogWindow::attachSpinArrows()
+{
+    // An up-down control with UDS_AUTOBUDDY takes the control before it as its buddy.
+    for (size_t i = 1; i < m_controls.size(); ++i) {
+        const res::ControlTemplate& control = m_controls[i]->controlTemplate();
+        auto* arrows = dynamic_cast<UpDownWidget*>(m_controls[i]->widget());
+        if (!arrows || !(control.style & UDS_AUTOBUDDY))
+            continue;
+        arrows->attach(qobject_cast<QLineEdit*>(m_controls[i - 1]->widget()), control.style & UDS_ALIGNRIGHT,
+                       control.style & UDS_ARROWKEYS);
+    }
+}
+
+ToolTips* QtDialogWindow::toolTips()
+{
+    if (!m_toolTips)
+        m_toolTips = std::make_unique<QtToolTips>();
+    return m_toolTips.get();
+}
+
+Menu* QtDialogWindow::systemMenu()
+{
+    return m_systemMenu.get();
+}
+
+DeviceContext* QtDialogWindow::paintSurface()
+{
+    return m_paintSurface;
 }
 
 void QtDialogWindow::placeWindow()
@@ -327,6 +386,18 @@ void QtDialogWindow::setIcon(bool big, HICON icon)
 
 LRESULT QtDialogWindow::defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message == WM_SYSCOMMAND) {
+        if ((wParam & 0xFFF0) == SC_CLOSE)
+            dispatch(WM_CLOSE, 0, 0);
+        else if ((wParam & 0xFFF0) == SC_MINIMIZE)
+            m_widget->showMinimized();
+        return 0;
+    }
+    if (message == WM_ICONERASEBKGND) {
+        if (auto* surface = reinterpret_cast<HDC>(wParam))
+            surface->fillBackground(clientRect());
+        return 1;
+    }
     if (message == WM_SETICON) {
         const bool big = wParam == ICON_BIG;
         HICON previous = big ? m_bigIcon : m_smallIcon;

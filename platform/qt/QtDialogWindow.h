@@ -11,6 +11,9 @@
 namespace platform {
 
 class QtControlWindow;
+class QtPaintSurface;
+class QtSystemMenu;
+class QtToolTips;
 
 // A dialog drawn with Qt Widgets from a dialog template.
 class QtDialogWindow : public DialogWindow {
@@ -51,6 +54,9 @@ public:
     void flash(bool invert) override;
     void setIcon(bool big, HICON icon) override;
     LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
+    ToolTips* toolTips() override;
+    Menu* systemMenu() override;
+    DeviceContext* paintSurface() override;
     WindowEvents* events() const override { return m_events; }
     void setEvents(WindowEvents* events) override { m_events = events; }
 
@@ -65,6 +71,7 @@ private:
 
     void createControls();
     void groupRadioButtons();
+    void attachSpinArrows();
     QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
     void placeWindow();
 
@@ -74,6 +81,9 @@ private:
     DialogUnits m_units;
     std::vector<std::unique_ptr<QtControlWindow>> m_controls;
     std::unique_ptr<InputFilter> m_inputFilter;
+    std::unique_ptr<QtToolTips> m_toolTips;
+    std::unique_ptr<QtSystemMenu> m_systemMenu;
+    QtPaintSurface* m_paintSurface = nullptr;
     WindowEvents* m_events = nullptr;
     QIcon m_icon;
     HICON m_bigIcon = nullptr;

@@ -1,5 +1,7 @@
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPixmap>
 #include <map>
 #include <memory>
@@ -20,12 +22,19 @@ HICON loadIcon(int id)
     const res::BinaryResource* resource = res::findBinary("ICON", id);
     if (!resource)
         return nullptr;
-    QImage image;
-    if (!image.loadFromData(resource->data.data(), static_cast<int>(resource->data.size()), "ICO"))
-        return nullptr;
     // An .ico holds several sizes; QIcon picks the right one for each use.
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(resource->data.data()),
+                                              static_cast<qsizetype>(resource->data.size()));
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "ICO");
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(image));
+    for (int i = 0; i < reader.imageCount() && reader.jumpToImage(i); ++i) {
+        const QImage image = reader.read();
+        if (!image.isNull())
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    if (icon.isNull())
+        return nullptr;
     auto& slot = loaded[id];
     slot = std::make_unique<Icon>(icon);
     return slot.get();

@@ -34,6 +34,7 @@ private slots:
     void countdown_data();
     void countdown();
     void negativeGracePeriodCountsFromZero();
+    void userChangesTheSettingsAndSuspends();
 };
 
 void tst_Startup::unattended_data()
@@ -307,6 +308,43 @@ void tst_Startup::negativeGracePeriodCountsFromZero()
     QCOMPARE(ticks, 1);
     QCOMPARE(harness.platform.powerState.requests.size(), 1u);
     QCOMPARE(harness.app.m_nGracePeriod, -1);
+}
+
+void tst_Startup::userChangesTheSettingsAndSuspends()
+{
+    StartupHarness harness;
+    harness.platform.powerStatus.set(0, 2);  // on a low battery
+    std::vector<UINT> steps;
+    harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        steps.push_back(session.templateId());
+        platform::Window& window = session.window();
+        if (session.templateId() == IDD_POWERSAVER_DIALOG) {
+            FakeUser::click(window, IDC_BATTERY_RAM);
+            FakeUser::click(window, IDC_BATTERY_FORCE);
+            FakeUser::type(window, IDC_GRACE_PERIOD, "2");
+            FakeUser::click(window, IDC_NET_ACTIVITY);  // the network probes stay off: unchecked is 0, i.e. on
+            FakeUser::click(window, IDC_NET_ACTIVITY);
+            FakeUser::click(window, IDOK);
+        } else {
+            harness.platform.eventLoop.advance(1000);
+        }
+    };
+
+    QCOMPARE(harness.run(), 0);
+
+    QCOMPARE(harness.platform.profile.writtenEntries.size(), 9u);
+    const auto& values = harness.platform.profile.values;
+    QCOMPARE(values.at("Settings/Grace Period"), std::string("2"));
+    QCOMPARE(values.at("Settings/Battery Mode"), std::string("0"));
+    QCOMPARE(values.at("Settings/Battery Nice"), std::string("1"));
+    QCOMPARE(values.at("Settings/Mains Mode"), std::string("1"));
+    QCOMPARE(values.at("Settings/Net Activity"), std::string("1"));
+    QCOMPARE(steps.front(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
+    QCOMPARE(std::count(steps.begin(), steps.end(), static_cast<UINT>(IDD_COUNTDOWN)), 3);
+    const auto& requests = harness.platform.powerState.requests;
+    QCOMPARE(requests.size(), 1u);
+    QVERIFY(!requests.front().toDisk);
+    QVERIFY(requests.front().force);
 }
 
 QTEST_MAIN(tst_Startup)

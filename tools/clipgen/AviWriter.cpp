@@ -12,7 +12,6 @@ constexpr std::uint32_t kHasIndex = 0x10;  // AVIF_HASINDEX
 constexpr std::uint32_t kKeyFrame = 0x10;  // AVIIF_KEYFRAME
 constexpr std::uint16_t kBitsPerPixel = 4;
 constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
-constexpr std::uint32_t kMainHeaderSize = 56;
 constexpr std::uint32_t kBitmapHeaderSize = 40;
 
 // A DIB row: two pixels a byte, padded to whole 32-bit words.

@@ -31,7 +31,7 @@ IndexedImage drawMoonlitLaptop()
     canvas.paint(roundedRectangle(23, 9, 77, 53, 2.5), {32, 34, 42, 255});
     const Shape screen = rectangle(26, 12, 74, 50);
     canvas.paint(screen, verticalGradient(12, {10, 20, 72, 255}, 50, {34, 62, 138, 255}));
-    canvas.paint(intersect(screen, circle(49, 30, 14)), {255, 236, 170, 36});
+    canvas.paint(intersect(screen, circle(49, 30, 14)), {255, 236, 170, 28});
     canvas.paint(crescent(49, 30, 10, 5, -4), {252, 224, 118, 255});
     for (const Point& star : {Point{33, 18}, Point{66, 19}, Point{63, 41}, Point{35, 43}, Point{69, 31}})
         canvas.paint(circle(star.x, star.y, 0.6), {236, 240, 255, 255});

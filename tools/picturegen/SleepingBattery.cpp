@@ -18,7 +18,7 @@ IndexedImage drawSleepingBattery()
     for (const Point& star : {Point{28, 6}, Point{40, 28}, Point{5, 30}, Point{22, 17}, Point{52, 40}, Point{8, 50},
                               Point{34, 12}, Point{55, 22}})
         canvas.paint(rectangle(star.x, star.y, star.x + 1, star.y + 1), colours[White]);
-    for (const Point& star : {Point{45, 34}, Point{4, 42}})
+    for (const Point& star : {Point{53, 60}, Point{4, 42}})
         canvas.paint(unite(rectangle(star.x - 1, star.y, star.x + 2, star.y + 1), rectangle(star.x, star.y - 1, star.x + 1, star.y + 2)),
                      colours[Yellow]);
     canvas.paint(crescent(11, 12, 7, 3.5, -2.5), colours[Yellow]);

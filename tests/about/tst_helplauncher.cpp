@@ -1,0 +1,172 @@
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/ModuleFileOverride.h"
+#include "platform/ShellApi.h"
+#include "platform/fake/FakePlatform.h"
+#include "res/resource.h"
+#include "ui/HelpLauncher.h"
+
+namespace {
+
+// The program installed under a scratch root and started from one of its
+// directories, with the fake shell answering every request with shellResult.
+struct HelpFixture {
+    platform::fake::FakePlatform platform;
+    CWinApp app;
+    QTemporaryDir root;
+    QString previousDirectory = QDir::currentPath();
+    std::unique_ptr<platform::ModuleFileOverride> module;
+
+    HelpFixture(const QString& appName, const QString& executable, const QString& currentDirectory)
+    {
+        app.SetStartup(appName.toStdString(), {});
+        module = std::make_unique<platform::ModuleFileOverride>(path(executable).toStdString());
+        QDir().mkpath(path(currentDirectory));
+        QDir::setCurrent(path(currentDirectory));
+    }
+    ~HelpFixture() { QDir::setCurrent(previousDirectory); }
+
+    QString path(const QString& relative) const { return root.filePath(relative); }
+
+    void createFile(const QString& relative) const
+    {
+        QDir().mkpath(QFileInfo(path(relative)).path());
+        QFile file(path(relative));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+};
+
+QString helpFailure(const QString& appName)
+{
+    return QStringLiteral("The help file failed to open.\n\nPlease ensure the file \"%1 Help.Doc\" is\n"
+                          "in the same directory as \"%1.Exe\".")
+        .arg(appName);
+}
+
+}  // namespace
+
+class tst_HelpLauncher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void opensTheDocument_data();
+    void opensTheDocument();
+    void tellsWhenItCannot_data();
+    void tellsWhenItCannot();
+    void opensOnBehalfOfItsOwner();
+};
+
+void tst_HelpLauncher::opensTheDocument_data()
+{
+    QTest::addColumn<QString>("appName");
+    QTest::addColumn<QString>("executable");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("beside the executable")
+        << "Torpora" << "app/Torpora" << QStringList{"app/Torpora Help.Doc"} << "app/Torpora Help.Doc";
+    QTest::newRow("installed documentation")
+        << "Torpora" << "usr/bin/Torpora" << QStringList{"usr/share/doc/Torpora/Torpora Help.Doc"}
+        << "usr/share/doc/Torpora/Torpora Help.Doc";
+    QTest::newRow("beside the executable before the installed one")
+        << "Torpora" << "usr/bin/Torpora"
+        << QStringList{"usr/bin/Torpora Help.Doc", "usr/share/doc/Torpora/Torpora Help.Doc"}
+        << "usr/bin/Torpora Help.Doc";
+    QTest::newRow("renamed executable, its own name")
+        << "Sleepy" << "app/Sleepy" << QStringList{"app/Torpora Help.Doc", "app/Sleepy Help.Doc"}
+        << "app/Sleepy Help.Doc";
+    QTest::newRow("renamed installed executable")
+        << "Sleepy" << "usr/bin/Sleepy" << QStringList{"usr/share/doc/Torpora/Sleepy Help.Doc"}
+        << "usr/share/doc/Torpora/Sleepy Help.Doc";
+    QTest::newRow("blanks and quotes in the directory")
+        << "Torpora" << "my \"apps\" it's/Torpora" << QStringList{"my \"apps\" it's/Torpora Help.Doc"}
+        << "my \"apps\" it's/Torpora Help.Doc";
+}
+
+void tst_HelpLauncher::opensTheDocument()
+{
+    QFETCH(QString, appName);
+    QFETCH(QString, executable);
+    QFETCH(QStringList, files);
+    QFETCH(QString, opened);
+    HelpFixture fixture(appName, executable, "elsewhere");
+    for (const QString& file : files)
+        fixture.createFile(file);
+
+    OpenHelpFile(nullptr);
+
+    QCOMPARE(fixture.platform.alerts.events.size(), size_t{0});
+    QCOMPARE(fixture.platform.shell.requests.size(), size_t{1});
+    const platform::ShellRequest& request = fixture.platform.shell.requests.front();
+    QCOMPARE(QString::fromStdString(request.file), fixture.path(opened));
+    QCOMPARE(request.verb, std::string("open"));
+    QCOMPARE(request.parameters, std::string());
+    QCOMPARE(request.directory, std::string());
+    QCOMPARE(request.showCommand, SW_SHOWNORMAL);
+    QCOMPARE(request.owner, nullptr);
+}
+
+void tst_HelpLauncher::tellsWhenItCannot_data()
+{
+    QTest::addColumn<QString>("appName");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<int>("shellResult");
+    QTest::addColumn<bool>("asksTheShell");
+
+    QTest::newRow("only in the current directory")
+        << "Torpora" << QStringList{"elsewhere/Torpora Help.Doc"} << 42 << false;
+    QTest::newRow("renamed, only the old name beside it")
+        << "Sleepy" << QStringList{"app/Torpora Help.Doc", "elsewhere/Sleepy Help.Doc"} << 42 << false;
+    QTest::newRow("shell fails at 32") << "Torpora" << QStringList{"app/Torpora Help.Doc"} << 32 << true;
+    QTest::newRow("shell fails at 0") << "Torpora" << QStringList{"app/Torpora Help.Doc"} << 0 << true;
+}
+
+void tst_HelpLauncher::tellsWhenItCannot()
+{
+    QFETCH(QString, appName);
+    QFETCH(QStringList, files);
+    QFETCH(int, shellResult);
+    QFETCH(bool, asksTheShell);
+    HelpFixture fixture(appName, "app/" + appName, "elsewhere");
+    for (const QString& file : files)
+        fixture.createFile(file);
+    fixture.platform.shell.result = shellResult;
+
+    OpenHelpFile(nullptr);
+
+    QCOMPARE(fixture.platform.shell.requests.size(), static_cast<size_t>(asksTheShell));
+    using Kind = platform::fake::FakeAlerts::Event::Kind;
+    const auto& events = fixture.platform.alerts.events;
+    QCOMPARE(events.size(), size_t{2});
+    QCOMPARE(events[0].kind, Kind::Beep);
+    QCOMPARE(events[0].type, MB_ICONEXCLAMATION);
+    QCOMPARE(events[1].kind, Kind::Box);
+    QCOMPARE(QString::fromStdString(events[1].text), helpFailure(appName));
+    QCOMPARE(events[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    QCOMPARE(QString::fromStdString(events[1].caption), appName);
+}
+
+void tst_HelpLauncher::opensOnBehalfOfItsOwner()
+{
+    HelpFixture fixture("Torpora", "app/Torpora", "app");
+    fixture.createFile("app/Torpora Help.Doc");
+    CDialog owner(IDD_ABOUTBOX);
+    HWND ownerWindow = nullptr;
+    fixture.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        ownerWindow = &session.window();
+        OpenHelpFile(&owner);
+        owner.EndDialog(IDOK);
+    };
+
+    owner.DoModal();
+
+    QCOMPARE(fixture.platform.shell.requests.size(), size_t{1});
+    QVERIFY(ownerWindow);
+    QCOMPARE(fixture.platform.shell.requests.front().owner, ownerWindow);
+}
+
+QTEST_MAIN(tst_HelpLauncher)
+#include "tst_helplauncher.moc"

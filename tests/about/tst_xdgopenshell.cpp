@@ -1,0 +1,202 @@
+#include <QDir>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "platform/Platform.h"
+#include "platform/ShellApi.h"
+#include "platform/linux/XdgOpenShell.h"
+
+namespace {
+
+// Restores an environment variable on leaving the scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value) : m_name(name), m_previous(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironment() { qputenv(m_name, m_previous); }
+
+private:
+    const char* m_name;
+    QByteArray m_previous;
+};
+
+// An xdg-open of our own, first on PATH, that writes its arguments (each ended
+// by a NUL) to a record file beside it. The record appears whole, by a rename.
+class StandInOpener {
+public:
+    StandInOpener() : m_path("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"))
+    {
+        QFile script(m_bin.filePath("xdg-open"));
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "dir=$(dirname \"$0\")\n"
+                     "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$dir/record.partial\"\n"
+                     "mv \"$dir/record.partial\" \"$dir/record\"\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // The arguments of the one run, once its record is there; empty when it never came.
+    QStringList awaitArguments(QFileSystemWatcher& watcher) const
+    {
+        QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);
+        const QString record = m_bin.filePath("record");
+        for (int attempt = 0; attempt < 10 && !QFile::exists(record); ++attempt)
+            changed.wait(10000);
+        QFile file(record);
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        QStringList arguments = QString::fromUtf8(file.readAll()).split(QChar(0));
+        arguments.removeLast();  // after the last NUL
+        return arguments;
+    }
+
+    QString directory() const { return m_bin.path(); }
+
+private:
+    QTemporaryDir m_bin;
+    ScopedEnvironment m_path;
+};
+
+// Installs just the shell, the real one or one with a recording launcher.
+struct ShellFixture {
+    platform::Services services;
+    std::unique_ptr<platform::ServicesInstallation> installation;
+
+    explicit ShellFixture(std::unique_ptr<platform::Shell> shell)
+    {
+        services.shell = std::move(shell);
+        installation = std::make_unique<platform::ServicesInstallation>(services);
+    }
+};
+
+INT_PTR execute(const char* verb, const QString& file, const QString& directory)
+{
+    const QByteArray fileBytes = file.toUtf8();
+    const QByteArray directoryBytes = directory.toUtf8();
+    return reinterpret_cast<INT_PTR>(ShellExecuteA(nullptr, verb, fileBytes.constData(), nullptr,
+                                                   directory.isNull() ? nullptr : directoryBytes.constData(),
+                                                   SW_SHOWNORMAL));
+}
+
+void createFile(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+}  // namespace
+
+class tst_XdgOpenShell : public QObject {
+    Q_OBJECT
+
+private slots:
+    void handsOnOneArgument_data();
+    void handsOnOneArgument();
+    void startsNothingForWhatCannotBeOpened_data();
+    void startsNothingForWhatCannotBeOpened();
+    void failsWhenTheOpenerCannotStart();
+};
+
+void tst_XdgOpenShell::handsOnOneArgument_data()
+{
+    // Paths are relative to a scratch directory; "=" marks the expected argument as given.
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("directory");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("document by full path, blanks and quotes")
+        << "my \"docs\"/Torpora 'Help' \"1\".Doc" << "my \"docs\"/Torpora 'Help' \"1\".Doc" << QString()
+        << "my \"docs\"/Torpora 'Help' \"1\".Doc";
+    QTest::newRow("document in the given directory")
+        << "help dir/Torpora Help.Doc" << "=Torpora Help.Doc" << "help dir" << "help dir/Torpora Help.Doc";
+    QTest::newRow("document in the current directory")
+        << "Torpora Help.Doc" << "=Torpora Help.Doc" << QString() << "Torpora Help.Doc";
+    QTest::newRow("a name like an option stays a path")
+        << "--help" << "=--help" << QString() << "--help";
+    QTest::newRow("web address") << QString() << "=https://ostrelle.example/torpora/" << QString()
+                                 << "=https://ostrelle.example/torpora/";
+    QTest::newRow("address with blanks and quotes")
+        << QString() << "=https://ostrelle.example/a b\"c'd" << QString() << "=https://ostrelle.example/a b\"c'd";
+    QTest::newRow("mailto with its blank") << QString() << "=mailto: torpora@ostrelle.example" << QString()
+                                           << "=mailto:torpora@ostrelle.example";
+}
+
+void tst_XdgOpenShell::handsOnOneArgument()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, file);
+    QFETCH(QString, directory);
+    QFETCH(QString, expected);
+    QTemporaryDir scratch;
+    const QString previousDirectory = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    const auto resolve = [&](const QString& text) {
+        return text.startsWith('=') ? text.mid(1) : scratch.filePath(text);
+    };
+    if (!document.isEmpty())
+        createFile(scratch.filePath(document));
+    StandInOpener opener;
+    ShellFixture shell(std::make_unique<platform::XdgOpenShell>());
+    QFileSystemWatcher watcher({opener.directory()});
+
+    const INT_PTR result = execute("open", resolve(file), directory.isNull() ? QString() : scratch.filePath(directory));
+    const QStringList arguments = opener.awaitArguments(watcher);
+    QDir::setCurrent(previousDirectory);
+
+    QVERIFY2(result > 32, qPrintable(QString::number(result)));
+    QCOMPARE(arguments, QStringList{resolve(expected)});
+}
+
+void tst_XdgOpenShell::startsNothingForWhatCannotBeOpened_data()
+{
+    QTest::addColumn<QByteArray>("verb");
+    QTest::addColumn<QString>("file");
+
+    QTest::newRow("missing document") << QByteArray("open") << "no such dir/Torpora Help.Doc";
+    QTest::newRow("missing document in the current directory") << QByteArray("open") << "Missing Help.Doc";
+    QTest::newRow("no file") << QByteArray("open") << QString();
+    QTest::newRow("a verb other than open") << QByteArray("print") << "Torpora Help.Doc";
+}
+
+void tst_XdgOpenShell::startsNothingForWhatCannotBeOpened()
+{
+    QFETCH(QByteArray, verb);
+    QFETCH(QString, file);
+    QTemporaryDir scratch;
+    createFile(scratch.filePath("Torpora Help.Doc"));
+    const QString previousDirectory = QDir::currentPath();
+    QDir::setCurrent(scratch.path());
+    QStringList launches;
+    ShellFixture shell(std::make_unique<platform::XdgOpenShell>([&](const QString& program, const QStringList& arguments) {
+        launches << program + ' ' + arguments.join(' ');
+        return true;
+    }));
+
+    const INT_PTR result = execute(verb.constData(), file, QString());
+    QDir::setCurrent(previousDirectory);
+
+    QVERIFY2(result <= 32, qPrintable(QString::number(result)));
+    QCOMPARE(launches, QStringList());
+}
+
+void tst_XdgOpenShell::failsWhenTheOpenerCannotStart()
+{
+    QTemporaryDir emptyBin;
+    ScopedEnvironment path("PATH", QFile::encodeName(emptyBin.path()));
+    ShellFixture shell(std::make_unique<platform::XdgOpenShell>());
+
+    const INT_PTR result = execute("open", "https://ostrelle.example/torpora/", QString());
+
+    QVERIFY2(result <= 32, qPrintable(QString::number(result)));
+}
+
+QTEST_MAIN(tst_XdgOpenShell)
+#include "tst_xdgopenshell.moc"

@@ -1,0 +1,394 @@
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include "platform/ToolTips.h"
+#include "platform/Menu.h"
+#include "platform/fake/FakeUser.h"
+#include "platform/qt/DialogUnits.h"
+#include "platform/qt/QtControlWindow.h"
+#include "platform/qt/QtDialogWindow.h"
+#include "res/resource.h"
+#include "tests/app/StartupHarness.h"
+#include "ui/PowerSaverDlg.h"
+
+using platform::fake::FakeUser;
+
+namespace {
+
+const std::vector<int> kMainsChoices = {IDC_MAINS_RAM, IDC_MAINS_DISK, IDC_MAINS_NICE, IDC_MAINS_FORCE};
+const std::vector<int> kBatteryChoices = {IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC_BATTERY_NICE, IDC_BATTERY_FORCE};
+
+// The settings dialog run over the fake platform, with the settings of a first run.
+struct DialogRun {
+    StartupHarness harness;
+    CPowerSaverDlg dialog;
+
+    DialogRun()
+    {
+        dialog.m_bMainsEnable = 1;
+        dialog.m_bBatteryEnable = 1;
+        dialog.m_nMainsMode = 1;
+        dialog.m_nBatteryMode = 1;
+        dialog.m_nMainsNice = 0;
+        dialog.m_nBatteryNice = 0;
+        dialog.m_nGracePeriod = 10;
+        dialog.m_bDosBox = 1;
+        dialog.m_bNetActivity = 1;
+        harness.app.m_pMainWnd = &dialog;
+    }
+
+    // Runs the dialog; act gets its window once and leaves it to end itself or
+    // not, in which case the run is abandoned.
+    INT_PTR run(const std::function<void(platform::Window&)>& act)
+    {
+        harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+            act(session.window());
+            if (!session.ended())
+                session.abandon();
+        };
+        return dialog.DoModal();
+    }
+};
+
+bool enabled(platform::Window& window, int id)
+{
+    return FakeUser::isEnabled(window, id);
+}
+
+}  // namespace
+
+class tst_PowerSaverDlg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void enablingRule_data();
+    void enablingRule();
+    void enableClickAppliesTheRuleAtOnce();
+    void graceFieldOnSaving_data();
+    void graceFieldOnSaving();
+    void applyStoresAndStaysOpen();
+    void failedApplyKeepsTheUsersValues();
+    void tooltips();
+    void controlsSitWhereTheTemplatePutsThem();
+    void tabOrderFollowsTheTemplate();
+    void windowMenuOffersTheAboutBox();
+    void spinArrowsMoveTheGracePeriod();
+    void minimizedDialogDrawsItsIcon();
+};
+
+void tst_PowerSaverDlg::enablingRule_data()
+{
+    QTest::addColumn<int>("mainsEnable");
+    QTest::addColumn<int>("batteryEnable");
+    QTest::addColumn<int>("batteryFlag");
+
+    for (int mains : {0, 1})
+        for (int battery : {0, 1})
+            for (int flag : {1, 128})
+                QTest::addRow("mains %d, battery %d, %s", mains, battery, flag == 128 ? "no battery" : "battery")
+                    << mains << battery << flag;
+}
+
+void tst_PowerSaverDlg::enablingRule()
+{
+    QFETCH(int, mainsEnable);
+    QFETCH(int, batteryEnable);
+    QFETCH(int, batteryFlag);
+
+    DialogRun run;
+    run.harness.platform.powerStatus.set(1, static_cast<BYTE>(batteryFlag));
+    run.dialog.m_bMainsEnable = mainsEnable;
+    run.dialog.m_bBatteryEnable = batteryEnable;
+    const bool batteryPresent = batteryFlag != 128;
+    run.run([&](platform::Window& window) {
+        for (int id : kMainsChoices)
+            QCOMPARE(enabled(window, id), mainsEnable != 0);
+        for (int id : kBatteryChoices)
+            QCOMPARE(enabled(window, id), batteryEnable && batteryPresent);
+        QCOMPARE(enabled(window, IDC_BATTERY_ANIM), batteryPresent);
+        for (int i = 0; i < window.childCount(); ++i) {
+            const int id = window.childAt(i)->controlId();
+            const bool ruled = std::count(kMainsChoices.begin(), kMainsChoices.end(), id) ||
+                               std::count(kBatteryChoices.begin(), kBatteryChoices.end(), id) ||
+                               id == IDC_BATTERY_ANIM;
+            if (!ruled)
+                QVERIFY2(enabled(window, id), qPrintable(QString::number(id)));
+        }
+    });
+}
+
+void tst_PowerSaverDlg::enableClickAppliesTheRuleAtOnce()
+{
+    DialogRun run;
+    run.dialog.m_bMainsEnable = 0;
+    run.run([&](platform::Window& window) {
+        QVERIFY(!enabled(window, IDC_MAINS_RAM));
+        FakeUser::type(window, IDC_GRACE_PERIOD, "");
+        FakeUser::click(window, IDC_MAINS_ENABLE);
+        for (int id : kMainsChoices)
+            QVERIFY(enabled(window, id));
+        FakeUser::click(window, IDC_BATTERY_ENABLE);
+        for (int id : kBatteryChoices)
+            QVERIFY(!enabled(window, id));
+    });
+    // The invalid grace period was reported each time.
+    QCOMPARE(run.harness.platform.alerts.boxes().size(), 2u);
+}
+
+void tst_PowerSaverDlg::graceFieldOnSaving_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("accepted");
+
+    for (int button : {IDOK, IDC_APPLY}) {
+        const char* name = button == IDOK ? "Suspend" : "Apply";
+        QTest::addRow("%s 0", name) << "0" << button << true;
+        QTest::addRow("%s 60", name) << "60" << button << true;
+        QTest::addRow("%s 61", name) << "61" << button << false;
+        QTest::addRow("%s empty", name) << "" << button << false;
+        QTest::addRow("%s -1", name) << "-1" << button << false;
+        QTest::addRow("%s abc", name) << "abc" << button << false;
+        QTest::addRow("%s beyond int", name) << "4294967296" << button << false;
+    }
+}
+
+void tst_PowerSaverDlg::graceFieldOnSaving()
+{
+    QFETCH(QString, text);
+    QFETCH(int, button);
+    QFETCH(bool, accepted);
+
+    DialogRun run;
+    int focused = 0;
+    bool ended = false;
+    const INT_PTR result = run.run([&](platform::Window& window) {
+        FakeUser::click(window, IDC_MAINS_ENABLE);  // unchecks mains suspending
+        FakeUser::click(window, IDC_DOS_BOX);
+        FakeUser::type(window, IDC_GRACE_PERIOD, text.toStdString());
+        FakeUser::click(window, button);
+        ended = !window.isVisible();
+        focused = FakeUser::focusedControl(window);
+    });
+
+    const bool suspend = button == IDOK;
+    QCOMPARE(result, INT_PTR(suspend && accepted ? IDOK : -1));
+    QCOMPARE(ended, suspend && accepted);
+    // The fields before the grace period take the new values either way.
+    QCOMPARE(run.dialog.m_bMainsEnable, 0);
+    QCOMPARE(run.dialog.m_bDosBox, accepted ? 0 : 1);
+    if (accepted)
+        QCOMPARE(run.dialog.m_nGracePeriod, text.toInt());
+    QCOMPARE(run.harness.platform.profile.writtenEntries.size(), !suspend && accepted ? 9u : 0u);
+    QCOMPARE(run.harness.platform.alerts.boxes().size(), accepted ? 0u : 1u);
+    if (!accepted)
+        QCOMPARE(focused, IDC_GRACE_PERIOD);
+}
+
+void tst_PowerSaverDlg::applyStoresAndStaysOpen()
+{
+    DialogRun run;
+    auto& profile = run.harness.platform.profile;
+    const INT_PTR result = run.run([&](platform::Window& window) {
+        FakeUser::click(window, IDC_BATTERY_FORCE);
+        FakeUser::click(window, IDC_APPLY);
+        QVERIFY(window.isVisible());
+        QCOMPARE(profile.values.at("Settings/Battery Nice"), std::string("1"));
+        FakeUser::type(window, IDC_GRACE_PERIOD, "30");
+        FakeUser::click(window, IDC_APPLY);
+        FakeUser::click(window, IDCANCEL);
+    });
+    QCOMPARE(result, INT_PTR(IDCANCEL));
+    QCOMPARE(profile.writtenEntries.size(), 18u);
+    QCOMPARE(profile.values.at("Settings/Grace Period"), std::string("30"));
+    QCOMPARE(run.harness.app.m_nGracePeriod, 30);
+    QVERIFY(run.harness.platform.alerts.events.empty());
+}
+
+void tst_PowerSaverDlg::failedApplyKeepsTheUsersValues()
+{
+    DialogRun run;
+    run.harness.platform.profile.failAtWrite = 1;
+    std::string shown;
+    run.run([&](platform::Window& window) {
+        FakeUser::type(window, IDC_GRACE_PERIOD, "45");
+        FakeUser::click(window, IDC_APPLY);
+        shown = FakeUser::text(window, IDC_GRACE_PERIOD);
+    });
+    QCOMPARE(shown, std::string("45"));
+    QCOMPARE(run.dialog.m_nGracePeriod, 45);
+    QCOMPARE(run.harness.alerts(),
+             std::vector<std::string>{StartupHarness::text(IDS_SAVE_FAILED) + "|" + std::to_string(MB_ICONSTOP)});
+}
+
+void tst_PowerSaverDlg::tooltips()
+{
+    const std::map<int, UINT> expected = {
+        {IDC_MAINS_RAM, IDS_TIP_RAM},           {IDC_MAINS_DISK, IDS_TIP_DISK},
+        {IDC_BATTERY_RAM, IDS_TIP_RAM},         {IDC_BATTERY_DISK, IDS_TIP_DISK},
+        {IDC_MAINS_NICE, IDS_TIP_NICENESS},     {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
+        {IDC_BATTERY_NICE, IDS_TIP_NICENESS},   {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
+        {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE}, {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
+        {IDOK, IDS_TIP_SUSPEND},                {IDC_APPLY, IDS_TIP_APPLY},
+        {IDC_GRACE_PERIOD, IDS_TIP_GRACE},      {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
+        {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
+    };
+    DialogRun run;
+    run.run([&](platform::Window& window) {
+        platform::ToolTips* tips = window.toolTips();
+        QVERIFY(tips);
+        for (int i = 0; i < window.childCount(); ++i) {
+            platform::Window& control = *window.childAt(i);
+            const auto found = expected.find(control.controlId());
+            const std::optional<std::string> text = tips->toolText(control);
+            if (found == expected.end())
+                QVERIFY2(!text, qPrintable(QString::number(control.controlId())));
+            else
+                QCOMPARE(text.value_or("(none)"), StartupHarness::text(found->second));
+        }
+        // The mouse resting on a control, relayed by the dialog, picks its tip.
+        auto& apply = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_APPLY));
+        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), apply.widget()->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(apply.widget(), &move);
+        QCOMPARE(tips->pendingTool(), &apply);
+    });
+}
+
+void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
+{
+    const platform::res::DialogTemplate* dialogTemplate = platform::res::findDialog(IDD_POWERSAVER_DIALOG);
+    DialogRun run;
+    run.run([&](platform::Window& window) {
+        auto& dialog = dynamic_cast<platform::QtDialogWindow&>(window);
+        // The base units follow from the dialog's font.
+        const QFontMetrics metrics(dialog.widget()->font());
+        const int baseX = qRound(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0);
+        const platform::DialogUnits units(baseX, metrics.height());
+        QCOMPARE(dialog.widget()->size(), QSize(units.toPixelsX(235), units.toPixelsY(198)));
+        QCOMPARE(dialog.widget()->windowTitle(), QString("Torpora"));
+        QVERIFY(dialog.widget()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!dialog.widget()->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(window.childCount(), 29);
+        for (int i = 0; i < window.childCount(); ++i) {
+            const auto& control = dialogTemplate->controls[static_cast<size_t>(i)];
+            QCOMPARE(window.childAt(i)->controlId(), control.id);
+            if (control.id == IDC_GRACE_PERIOD || control.id == IDC_GRACE_SPIN)
+                continue;  // the spin arrows take the right end of the edit's place
+            QCOMPARE(dynamic_cast<platform::QtControlWindow&>(*window.childAt(i)).widget()->geometry(),
+                     units.toPixels(control.x, control.y, control.cx, control.cy));
+        }
+        auto* edit = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_GRACE_PERIOD)).widget();
+        auto* spin = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_GRACE_SPIN)).widget();
+        QCOMPARE(edit->geometry().left(), units.toPixelsX(121));
+        QCOMPARE(spin->geometry().right(), edit->geometry().left() + units.toPixelsX(27) - 1);
+        QVERIFY(!edit->geometry().intersects(spin->geometry()));
+    });
+}
+
+void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
+{
+    DialogRun run;
+    std::vector<int> order;
+    int arrowTarget = 0;
+    run.run([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
+        auto* ram = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_MAINS_RAM)).widget();
+        QApplication::setActiveWindow(dialog);
+        ram->setFocus();
+        QTest::keyClick(ram, Qt::Key_Down);
+        arrowTarget = FakeUser::focusedControl(window);
+        QWidget* first = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_MAINS_ENABLE)).widget();
+        QWidget* widget = first;
+        do {
+            for (int i = 0; i < window.childCount(); ++i)
+                if (dynamic_cast<platform::QtControlWindow*>(window.childAt(i))->widget() == widget)
+                    order.push_back(window.childAt(i)->controlId());
+            widget = widget->nextInFocusChain();
+        } while (widget && widget != first && widget != dialog && order.size() < 40);
+    });
+    // Tab reaches the first button of each radio group; the arrows reach the others.
+    const std::vector<int> expected = {IDC_MAINS_ENABLE, IDC_MAINS_RAM,    IDC_MAINS_NICE,   IDC_BATTERY_ENABLE,
+                                       IDC_BATTERY_RAM,  IDC_BATTERY_NICE, IDC_GRACE_PERIOD, IDC_DOS_BOX,
+                                       IDC_NET_ACTIVITY, IDC_ABOUT,        IDC_HELP_BUTTON,  IDOK,
+                                       IDC_APPLY,        IDCANCEL};
+    std::vector<int> tabStops;
+    for (int id : order)
+        if (std::count(expected.begin(), expected.end(), id))
+            tabStops.push_back(id);
+    QCOMPARE(tabStops, expected);
+    QCOMPARE(arrowTarget, IDC_MAINS_DISK);
+}
+
+void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
+{
+    DialogRun run;
+    std::vector<UINT> shownDialogs;
+    run.harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        shownDialogs.push_back(session.templateId());
+        if (session.templateId() == IDD_ABOUTBOX) {
+            FakeUser::click(session.window(), IDOK);
+            return;
+        }
+        platform::Menu* menu = session.window().systemMenu();
+        QVERIFY(menu);
+        const int last = menu->itemCount() - 1;
+        QCOMPARE(menu->itemId(last - 1), 0u);
+        QCOMPARE(menu->itemId(last), static_cast<UINT>(IDM_ABOUTBOX));
+        QCOMPARE(menu->itemText(last), StartupHarness::text(IDS_ABOUT_MENU));
+        menu->choose(IDM_ABOUTBOX);
+        menu->choose(SC_CLOSE);
+    };
+    QCOMPARE(run.dialog.DoModal(), INT_PTR(IDCANCEL));
+    QCOMPARE(shownDialogs, (std::vector<UINT>{IDD_POWERSAVER_DIALOG, IDD_ABOUTBOX}));
+}
+
+void tst_PowerSaverDlg::spinArrowsMoveTheGracePeriod()
+{
+    DialogRun run;
+    run.dialog.m_nGracePeriod = 99;
+    std::vector<std::string> shown;
+    run.run([&](platform::Window& window) {
+        auto* edit = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_GRACE_PERIOD)).widget();
+        QTest::keyClick(edit, Qt::Key_Up);
+        shown.push_back(FakeUser::text(window, IDC_GRACE_PERIOD));
+        QTest::keyClick(edit, Qt::Key_Up);
+        shown.push_back(FakeUser::text(window, IDC_GRACE_PERIOD));
+        FakeUser::type(window, IDC_GRACE_PERIOD, "0");
+        QTest::keyClick(edit, Qt::Key_Down);
+        shown.push_back(FakeUser::text(window, IDC_GRACE_PERIOD));
+        // Typing is limited to digits.
+        QTest::keyClicks(edit, "-x5");
+        shown.push_back(FakeUser::text(window, IDC_GRACE_PERIOD));
+    });
+    QCOMPARE(shown, (std::vector<std::string>{"100", "100", "0", "05"}));
+}
+
+void tst_PowerSaverDlg::minimizedDialogDrawsItsIcon()
+{
+    DialogRun run;
+    QImage picture;
+    HICON dragIcon = nullptr;
+    run.run([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
+        dialog->setWindowState(Qt::WindowMinimized);
+        picture = dialog->grab().toImage();
+        dragIcon = reinterpret_cast<HICON>(window.events()->onMessage(WM_QUERYDRAGICON, 0, 0));
+    });
+    QCOMPARE(dragIcon, run.dialog.m_hIcon);
+    if (!run.dialog.m_hIcon)
+        QSKIP("the program's icon is not part of this build");
+    // Only the icon is drawn, in the middle: the controls' places are plain background.
+    const QColor background = picture.pixelColor(1, 1);
+    const QPoint centre(picture.width() / 2, picture.height() / 2);
+    bool iconDrawn = false;
+    for (int dx = -10; dx <= 10 && !iconDrawn; ++dx)
+        iconDrawn = picture.pixelColor(centre + QPoint(dx, 0)) != background;
+    QVERIFY(iconDrawn);
+}
+
+QTEST_MAIN(tst_PowerSaverDlg)
+#include "tst_powersaverdlg.moc"
