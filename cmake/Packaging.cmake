@@ -30,8 +30,12 @@ set(CPACK_PACKAGE_NAME torpora)
 set(CPACK_PACKAGE_VENDOR Ostrelle)
 set(CPACK_PACKAGE_CONTACT "Ostrelle <torpora@ostrelle.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "power-saving utility that suspends a laptop after a countdown")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Torpora reads the power status, lets you choose for mains and for battery power whether suspending is allowed, to RAM or to disk, and whether running applications are asked first, then suspends after a countdown that can be cancelled. It refuses when it sees a DOS emulator, a virtual machine or file-sharing traffic. 'Torpora /run' does the same unattended.")
+set(CPACK_PACKAGE_DESCRIPTION [=[
+Torpora reads the power status, lets you choose for mains and for battery
+power whether suspending is allowed, to RAM or to disk, and whether running
+applications are asked first, then suspends after a countdown that can be
+cancelled. It refuses when it sees a DOS emulator, a virtual machine or
+file-sharing traffic. Started as Torpora /run it does the same unattended.]=])
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -1,6 +1,7 @@
 #include "platform/AviClip.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/LittleEndian.h"
 #include "platform/RiffChunk.h"
@@ -8,15 +9,16 @@
 namespace platform {
 namespace {
 
-// Larger clips are not drawn by anything of ours; the limit keeps damaged sizes from
-// turning into huge allocations.
+// No clip of ours comes near this; a larger side is damage.
 constexpr std::uint32_t kLargestSide = 1024;
 constexpr std::uint16_t kBitsPerPixel = 4;
 constexpr std::uint32_t kLargestPalette = 1u << kBitsPerPixel;
 constexpr std::uint32_t kUncompressed = 0;  // BI_RGB
 
 constexpr std::size_t kMainHeaderSize = 56;
-constexpr std::size_t kStreamHeaderSize = 48;  // up to the quality field; the frame rectangle is optional
+constexpr std::size_t kMicrosecondsPerFrameField = 0;
+constexpr std::size_t kTotalFramesField = 16;
+constexpr std::size_t kStreamHeaderSize = 48;  // older files leave out the frame rectangle after it
 constexpr std::size_t kBitmapHeaderSize = 40;
 constexpr std::size_t kIndexEntrySize = 16;
 
@@ -59,8 +61,8 @@ private:
         const RiffChunk* stream = RiffChunk::find(*chunks, "LIST", "strl");
         if (!mainHeader || mainHeader->body().size() < kMainHeaderSize || !stream)
             return false;
-        m_clip.m_microsecondsPerFrame = readU32(mainHeader->body(), 0);
-        m_declaredFrames = readU32(mainHeader->body(), 16);
+        m_clip.m_microsecondsPerFrame = readU32(mainHeader->body(), kMicrosecondsPerFrameField);
+        m_declaredFrames = readU32(mainHeader->body(), kTotalFramesField);
         return m_clip.m_microsecondsPerFrame > 0 && readStream(stream->listBody());
     }
 
@@ -86,7 +88,8 @@ private:
         if (data.size() < kBitmapHeaderSize)
             return false;
         const std::uint32_t headerSize = readU32(data, 0);
-        // Signed in the file: a negative height would mean top-down rows, which clips do not use.
+        // Signed in the file; read unsigned, a negative height (top-down rows, which clips
+        // do not use) fails the size check below.
         const std::uint32_t width = readU32(data, 4);
         const std::uint32_t height = readU32(data, 8);
         const std::uint16_t planes = readU16(data, 12);

@@ -1,5 +1,7 @@
 #include "platform/ShellApi.h"
 
+#include <string>
+
 #include "platform/Platform.h"
 
 namespace {

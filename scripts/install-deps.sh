@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     dbus dbus-daemon python3 python3-dbusmock
     libbenchmark-dev
+    fonts-liberation2
+    ffmpeg imagemagick
     xvfb xauth
 )
 
