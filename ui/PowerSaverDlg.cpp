@@ -27,6 +27,16 @@ constexpr struct {
     {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
 };
 
+// A probe's box reads "... prevents suspending.", so it is ticked while the probe
+// runs, which its setting stores as 0; any other stored value leaves it clear.
+void DDX_ProbeCheck(CDataExchange* pDX, int nIDC, BOOL& bProbeSwitch)
+{
+    int bProbeOn = bProbeSwitch == 0;
+    DDX_Check(pDX, nIDC, bProbeOn);
+    if (pDX->m_bSaveAndValidate)
+        bProbeSwitch = bProbeOn ? 0 : 1;
+}
+
 CPowerSaverApp& PowerSaverApp()
 {
     return *static_cast<CPowerSaverApp*>(AfxGetApp());
@@ -64,8 +74,8 @@ void CPowerSaverDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_BATTERY_NICE, m_nBatteryNice);
     DDX_Text(pDX, IDC_GRACE_PERIOD, m_nGracePeriod);
     DDV_MinMaxInt(pDX, m_nGracePeriod, GRACE_PERIOD_MIN, GRACE_PERIOD_MAX);
-    DDX_Check(pDX, IDC_DOS_BOX, m_bDosBox);
-    DDX_Check(pDX, IDC_NET_ACTIVITY, m_bNetActivity);
+    DDX_ProbeCheck(pDX, IDC_DOS_BOX, m_bDosBox);
+    DDX_ProbeCheck(pDX, IDC_NET_ACTIVITY, m_bNetActivity);
 }
 
 BOOL CPowerSaverDlg::OnInitDialog()

@@ -322,7 +322,8 @@ void tst_Startup::userChangesTheSettingsAndSuspends()
             FakeUser::click(window, IDC_BATTERY_RAM);
             FakeUser::click(window, IDC_BATTERY_FORCE);
             FakeUser::type(window, IDC_GRACE_PERIOD, "2");
-            FakeUser::click(window, IDC_NET_ACTIVITY);  // the network probes stay off: unchecked is 0, i.e. on
+            FakeUser::click(window, IDC_DOS_BOX);  // ticked: the probe runs
+            FakeUser::click(window, IDC_NET_ACTIVITY);
             FakeUser::click(window, IDC_NET_ACTIVITY);
             FakeUser::click(window, IDOK);
         } else {
@@ -339,6 +340,7 @@ void tst_Startup::userChangesTheSettingsAndSuspends()
     QCOMPARE(values.at("Settings/Battery Nice"), std::string("1"));
     QCOMPARE(values.at("Settings/Mains Mode"), std::string("1"));
     QCOMPARE(values.at("Settings/Net Activity"), std::string("1"));
+    QCOMPARE(values.at("Settings/DOS Box"), std::string("0"));
     QCOMPARE(steps.front(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
     QCOMPARE(std::count(steps.begin(), steps.end(), static_cast<UINT>(IDD_COUNTDOWN)), 3);
     const auto& requests = harness.platform.powerState.requests;

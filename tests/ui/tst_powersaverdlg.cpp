@@ -77,6 +77,8 @@ private slots:
     void windowMenuOffersTheAboutBox();
     void spinArrowsMoveTheGracePeriod();
     void minimizedDialogDrawsItsIcon();
+    void probeBoxIsTickedWhileItsProbeRuns_data();
+    void probeBoxIsTickedWhileItsProbeRuns();
 };
 
 void tst_PowerSaverDlg::enablingRule_data()
@@ -388,6 +390,41 @@ void tst_PowerSaverDlg::minimizedDialogDrawsItsIcon()
     for (int dx = -10; dx <= 10 && !iconDrawn; ++dx)
         iconDrawn = picture.pixelColor(centre + QPoint(dx, 0)) != background;
     QVERIFY(iconDrawn);
+}
+
+void tst_PowerSaverDlg::probeBoxIsTickedWhileItsProbeRuns_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("afterClick");
+
+    QTest::newRow("probe on") << 0 << true << 1;
+    QTest::newRow("probe off") << 1 << false << 0;
+    QTest::newRow("probe off by another value") << 2 << false << 0;
+}
+
+void tst_PowerSaverDlg::probeBoxIsTickedWhileItsProbeRuns()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, ticked);
+    QFETCH(int, afterClick);
+
+    DialogRun run;
+    run.dialog.m_bDosBox = stored;
+    run.dialog.m_bNetActivity = stored;
+    bool dosBoxTicked = !ticked;
+    bool netTicked = !ticked;
+    run.run([&](platform::Window& window) {
+        dosBoxTicked = FakeUser::isChecked(window, IDC_DOS_BOX);
+        netTicked = FakeUser::isChecked(window, IDC_NET_ACTIVITY);
+        FakeUser::click(window, IDC_DOS_BOX);
+        FakeUser::click(window, IDOK);
+    });
+    QCOMPARE(dosBoxTicked, ticked);
+    QCOMPARE(netTicked, ticked);
+    QCOMPARE(run.dialog.m_bDosBox, afterClick);
+    // An untouched box keeps its probe as it was: on stays 0, off is stored as 1.
+    QCOMPARE(run.dialog.m_bNetActivity, stored == 0 ? 0 : 1);
 }
 
 QTEST_MAIN(tst_PowerSaverDlg)
