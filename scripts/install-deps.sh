@@ -9,7 +9,7 @@ packages=(
     dbus dbus-daemon python3 python3-dbusmock
     libbenchmark-dev
     fonts-liberation2
-    ffmpeg imagemagick
+    ffmpeg imagemagick dpkg-dev
     xvfb xauth
 )
 
