@@ -38,21 +38,13 @@ int CPowerSaverApp::RunUnattended()
             StopActivityMonitor();
             return STARTUP_FINISHED;
         }
-        if (!CountdownRanOut()) {
-            StopActivityMonitor();
-            return STARTUP_FINISHED;
-        }
-        return SuspendWith(PowerSource::Mains);
+        return CountDownAndSuspendWith(PowerSource::Mains);
     }
     if (!m_bBatteryPresent)
         return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
     if (!m_bBatteryEnable)
         return StopWithAlert(IDS_BATTERY_DISABLED, STARTUP_BATTERY_DISABLED);
-    if (!CountdownRanOut()) {
-        StopActivityMonitor();
-        return STARTUP_FINISHED;
-    }
-    return SuspendWith(PowerSource::Battery);
+    return CountDownAndSuspendWith(PowerSource::Battery);
 }
 
 int CPowerSaverApp::RunInteractive()
@@ -100,7 +92,11 @@ int CPowerSaverApp::RunInteractive()
         source = PowerSource::Battery;
     else
         return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+    return CountDownAndSuspendWith(source);
+}
 
+int CPowerSaverApp::CountDownAndSuspendWith(PowerSource source)
+{
     if (!CountdownRanOut()) {
         StopActivityMonitor();
         return STARTUP_FINISHED;

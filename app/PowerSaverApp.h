@@ -36,6 +36,8 @@ private:
 
     int RunUnattended();
     int RunInteractive();
+    // Runs the countdown, if there is a grace period, then suspends unless the user cancelled.
+    int CountDownAndSuspendWith(PowerSource source);
     // The countdown ran out (or there was none); false when the user cancelled.
     bool CountdownRanOut();
     // Closes a path that would suspend: the monitor's veto, then the request.

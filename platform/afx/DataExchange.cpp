@@ -50,6 +50,23 @@ bool ParseNumber(std::string_view text, T& value)
     return true;
 }
 
+// An edit's number: shown, or read back with the prompt when it is none of type T.
+template <typename T>
+void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* prompt)
+{
+    HWND control = pDX->PrepareEditCtrl(nIDC);
+    if (!control)
+        return;
+    if (!pDX->m_bSaveAndValidate) {
+        control->setText(std::to_string(value));
+        return;
+    }
+    if (!ParseNumber(control->text(), value)) {
+        AfxMessageBox(prompt, MB_ICONEXCLAMATION);
+        pDX->Fail();
+    }
+}
+
 bool StartsGroup(HWND control)
 {
     return (control->style() & WS_GROUP) != 0;
@@ -135,32 +152,12 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
-    HWND control = pDX->PrepareEditCtrl(nIDC);
-    if (!control)
-        return;
-    if (!pDX->m_bSaveAndValidate) {
-        control->setText(std::to_string(value));
-        return;
-    }
-    if (!ParseNumber(control->text(), value)) {
-        AfxMessageBox(kPromptWholeNumber, MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
+    ExchangeNumber(pDX, nIDC, value, kPromptWholeNumber);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
-    HWND control = pDX->PrepareEditCtrl(nIDC);
-    if (!control)
-        return;
-    if (!pDX->m_bSaveAndValidate) {
-        control->setText(std::to_string(value));
-        return;
-    }
-    if (!ParseNumber(control->text(), value)) {
-        AfxMessageBox(kPromptUnsignedNumber, MB_ICONEXCLAMATION);
-        pDX->Fail();
-    }
+    ExchangeNumber(pDX, nIDC, value, kPromptUnsignedNumber);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)

@@ -10,6 +10,18 @@ namespace {
 
 constexpr int NONE = -1;
 
+// No grace period, and each source's mode and niceness different from the other's.
+void useSourceSettings(StartupHarness& harness, int mainsEnable, int batteryEnable)
+{
+    harness.setSetting("Grace Period", 0);
+    harness.setSetting("Mains Enable", mainsEnable);
+    harness.setSetting("Battery Enable", batteryEnable);
+    harness.setSetting("Mains Mode", 0);
+    harness.setSetting("Mains Nice", 1);
+    harness.setSetting("Battery Mode", 1);
+    harness.setSetting("Battery Nice", 0);
+}
+
 std::string alert(UINT id, UINT icon)
 {
     return StartupHarness::text(id) + "|" + std::to_string(icon);
@@ -48,7 +60,6 @@ void tst_Startup::unattended_data()
     QTest::addColumn<int>("expectedMode");  // NONE: no request
     QTest::addColumn<int>("expectedNice");
 
-    // Settings: mains mode 0, mains nice 1, battery mode 1, battery nice 0.
     QTest::newRow("mains") << 1 << 0 << 1 << 1 << 0 << "" << 0 << 1;
     QTest::newRow("mains, battery charging") << 1 << 8 << 1 << 0 << 0 << "" << 0 << 1;
     QTest::newRow("mains disabled: nothing shown") << 1 << 0 << 0 << 1 << 0 << "" << NONE << NONE;
@@ -76,13 +87,7 @@ void tst_Startup::unattended()
 
     StartupHarness harness;
     harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
-    harness.setSetting("Grace Period", 0);
-    harness.setSetting("Mains Enable", mainsEnable);
-    harness.setSetting("Battery Enable", batteryEnable);
-    harness.setSetting("Mains Mode", 0);
-    harness.setSetting("Mains Nice", 1);
-    harness.setSetting("Battery Mode", 1);
-    harness.setSetting("Battery Nice", 0);
+    useSourceSettings(harness, mainsEnable, batteryEnable);
 
     QCOMPARE(harness.run({"/run"}), expectedStatus);
 
@@ -185,13 +190,7 @@ void tst_Startup::interactive()
 
     StartupHarness harness;
     harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
-    harness.setSetting("Grace Period", 0);
-    harness.setSetting("Mains Enable", mainsEnable);
-    harness.setSetting("Battery Enable", batteryEnable);
-    harness.setSetting("Mains Mode", 0);
-    harness.setSetting("Mains Nice", 1);
-    harness.setSetting("Battery Mode", 1);
-    harness.setSetting("Battery Nice", 0);
+    useSourceSettings(harness, mainsEnable, batteryEnable);
     harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
         QCOMPARE(session.templateId(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
         FakeUser::click(session.window(), button);

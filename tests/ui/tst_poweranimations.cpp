@@ -3,8 +3,7 @@
 #include "platform/AnimationTarget.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
-#include "tests/app/StartupHarness.h"
-#include "ui/PowerSaverDlg.h"
+#include "tests/ui/SettingsDialogRun.h"
 
 using platform::fake::FakeUser;
 
@@ -23,32 +22,10 @@ Shown shown(platform::Window& dialog, int controlId)
     return {animation->clipId(), animation->frame(), animation->isPlaying()};
 }
 
-struct DialogRun {
-    StartupHarness harness;
-    CPowerSaverDlg dialog;
-
-    DialogRun()
-    {
-        dialog.m_bMainsEnable = 1;
-        dialog.m_bBatteryEnable = 1;
-        dialog.m_nGracePeriod = 10;
-        harness.app.m_pMainWnd = &dialog;
-    }
-
-    void run(const std::function<void(platform::Window&)>& act)
-    {
-        harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-            act(session.window());
-            session.abandon();
-        };
-        dialog.DoModal();
-    }
-
-    LRESULT broadcast(platform::Window& window)
-    {
-        return window.events()->onMessage(WM_POWERBROADCAST, 0x000A, 0);
-    }
-};
+LRESULT broadcast(platform::Window& window)
+{
+    return window.events()->onMessage(WM_POWERBROADCAST, 0x000A, 0);
+}
 
 const std::string kNoApm = StartupHarness::text(IDS_NO_APM) + "|" + std::to_string(MB_ICONSTOP);
 
@@ -95,7 +72,7 @@ void tst_PowerAnimations::batteryClip()
     QFETCH(int, frame);
     QFETCH(bool, playing);
 
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
     Shown battery{};
     run.run([&](platform::Window& window) { battery = shown(window, IDC_BATTERY_ANIM); });
@@ -117,7 +94,7 @@ void tst_PowerAnimations::mainsPlugPulsesOnlyOnMains()
     QFETCH(int, acLine);
     QFETCH(bool, playing);
 
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.set(static_cast<BYTE>(acLine), 1);
     Shown mains{};
     int frameLater = -1;
@@ -134,13 +111,13 @@ void tst_PowerAnimations::mainsPlugPulsesOnlyOnMains()
 
 void tst_PowerAnimations::everyCallRestartsTheBatteryClip()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.set(0, 2);  // low: from frame 2
     std::vector<int> frames;
     run.run([&](platform::Window& window) {
         run.harness.platform.eventLoop.advance(1100);  // two pictures a second
         frames.push_back(shown(window, IDC_BATTERY_ANIM).frame);
-        run.broadcast(window);  // the status has not changed
+        broadcast(window);  // the status has not changed
         frames.push_back(shown(window, IDC_BATTERY_ANIM).frame);
     });
     QCOMPARE(frames, (std::vector<int>{4, 2}));
@@ -148,7 +125,7 @@ void tst_PowerAnimations::everyCallRestartsTheBatteryClip()
 
 void tst_PowerAnimations::unreadableStatusAtTheStart()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.status.reset();
     run.dialog.m_bBatteryPresent = 1;
     run.dialog.m_nBatteryState = 3;
@@ -171,7 +148,7 @@ void tst_PowerAnimations::unreadableStatusAtTheStart()
 
 void tst_PowerAnimations::broadcastFollowsTheStatus()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.set(1, 8);  // charging on mains
     Shown mains{};
     Shown battery{};
@@ -180,11 +157,11 @@ void tst_PowerAnimations::broadcastFollowsTheStatus()
     LRESULT answer = 0;
     run.run([&](platform::Window& window) {
         run.harness.platform.powerStatus.set(0, 4);  // unplugged, battery critical
-        answer = run.broadcast(window);
+        answer = broadcast(window);
         mains = shown(window, IDC_MAINS_ANIM);
         battery = shown(window, IDC_BATTERY_ANIM);
         run.harness.platform.powerStatus.set(0, 128);  // battery gone
-        run.broadcast(window);
+        broadcast(window);
         removed = shown(window, IDC_BATTERY_ANIM);
         batteryChoicesEnabled = FakeUser::isEnabled(window, IDC_BATTERY_RAM);
     });
@@ -202,7 +179,7 @@ void tst_PowerAnimations::broadcastFollowsTheStatus()
 
 void tst_PowerAnimations::unreadableStatusAtABroadcastChangesNothing()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.set(0, 1);
     Shown before{};
     Shown after{};
@@ -210,8 +187,8 @@ void tst_PowerAnimations::unreadableStatusAtABroadcastChangesNothing()
     run.run([&](platform::Window& window) {
         before = shown(window, IDC_BATTERY_ANIM);
         run.harness.platform.powerStatus.status.reset();
-        answers.push_back(run.broadcast(window));
-        answers.push_back(run.broadcast(window));
+        answers.push_back(broadcast(window));
+        answers.push_back(broadcast(window));
         after = shown(window, IDC_BATTERY_ANIM);
     });
     QCOMPARE(answers, (std::vector<LRESULT>{1, 1}));

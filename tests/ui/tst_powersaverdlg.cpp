@@ -11,8 +11,7 @@
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "res/resource.h"
-#include "tests/app/StartupHarness.h"
-#include "ui/PowerSaverDlg.h"
+#include "tests/ui/SettingsDialogRun.h"
 
 using platform::fake::FakeUser;
 
@@ -20,38 +19,6 @@ namespace {
 
 const std::vector<int> kMainsChoices = {IDC_MAINS_RAM, IDC_MAINS_DISK, IDC_MAINS_NICE, IDC_MAINS_FORCE};
 const std::vector<int> kBatteryChoices = {IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC_BATTERY_NICE, IDC_BATTERY_FORCE};
-
-// The settings dialog run over the fake platform, with the settings of a first run.
-struct DialogRun {
-    StartupHarness harness;
-    CPowerSaverDlg dialog;
-
-    DialogRun()
-    {
-        dialog.m_bMainsEnable = 1;
-        dialog.m_bBatteryEnable = 1;
-        dialog.m_nMainsMode = 1;
-        dialog.m_nBatteryMode = 1;
-        dialog.m_nMainsNice = 0;
-        dialog.m_nBatteryNice = 0;
-        dialog.m_nGracePeriod = 10;
-        dialog.m_bDosBox = 1;
-        dialog.m_bNetActivity = 1;
-        harness.app.m_pMainWnd = &dialog;
-    }
-
-    // Runs the dialog; act gets its window once and leaves it to end itself or
-    // not, in which case the run is abandoned.
-    INT_PTR run(const std::function<void(platform::Window&)>& act)
-    {
-        harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-            act(session.window());
-            if (!session.ended())
-                session.abandon();
-        };
-        return dialog.DoModal();
-    }
-};
 
 bool enabled(platform::Window& window, int id)
 {
@@ -100,7 +67,7 @@ void tst_PowerSaverDlg::enablingRule()
     QFETCH(int, batteryEnable);
     QFETCH(int, batteryFlag);
 
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.powerStatus.set(1, static_cast<BYTE>(batteryFlag));
     run.dialog.m_bMainsEnable = mainsEnable;
     run.dialog.m_bBatteryEnable = batteryEnable;
@@ -124,7 +91,7 @@ void tst_PowerSaverDlg::enablingRule()
 
 void tst_PowerSaverDlg::enableClickAppliesTheRuleAtOnce()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.dialog.m_bMainsEnable = 0;
     run.run([&](platform::Window& window) {
         QVERIFY(!enabled(window, IDC_MAINS_RAM));
@@ -164,7 +131,7 @@ void tst_PowerSaverDlg::graceFieldOnSaving()
     QFETCH(int, button);
     QFETCH(bool, accepted);
 
-    DialogRun run;
+    SettingsDialogRun run;
     int focused = 0;
     bool ended = false;
     const INT_PTR result = run.run([&](platform::Window& window) {
@@ -192,7 +159,7 @@ void tst_PowerSaverDlg::graceFieldOnSaving()
 
 void tst_PowerSaverDlg::applyStoresAndStaysOpen()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     auto& profile = run.harness.platform.profile;
     const INT_PTR result = run.run([&](platform::Window& window) {
         FakeUser::click(window, IDC_BATTERY_FORCE);
@@ -212,7 +179,7 @@ void tst_PowerSaverDlg::applyStoresAndStaysOpen()
 
 void tst_PowerSaverDlg::failedApplyKeepsTheUsersValues()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.harness.platform.profile.failAtWrite = 1;
     std::string shown;
     run.run([&](platform::Window& window) {
@@ -238,7 +205,7 @@ void tst_PowerSaverDlg::tooltips()
         {IDC_GRACE_PERIOD, IDS_TIP_GRACE},      {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
         {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
     };
-    DialogRun run;
+    SettingsDialogRun run;
     run.run([&](platform::Window& window) {
         platform::ToolTips* tips = window.toolTips();
         QVERIFY(tips);
@@ -263,7 +230,7 @@ void tst_PowerSaverDlg::tooltips()
 void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
 {
     const platform::res::DialogTemplate* dialogTemplate = platform::res::findDialog(IDD_POWERSAVER_DIALOG);
-    DialogRun run;
+    SettingsDialogRun run;
     run.run([&](platform::Window& window) {
         auto& dialog = dynamic_cast<platform::QtDialogWindow&>(window);
         // The base units follow from the dialog's font.
@@ -293,7 +260,7 @@ void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
 
 void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     std::vector<int> order;
     int arrowTarget = 0;
     run.run([&](platform::Window& window) {
@@ -327,7 +294,7 @@ void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
 
 void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     std::vector<UINT> shownDialogs;
     run.harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
         shownDialogs.push_back(session.templateId());
@@ -350,7 +317,7 @@ void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
 
 void tst_PowerSaverDlg::spinArrowsMoveTheGracePeriod()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     run.dialog.m_nGracePeriod = 99;
     std::vector<std::string> shown;
     run.run([&](platform::Window& window) {
@@ -371,7 +338,7 @@ void tst_PowerSaverDlg::spinArrowsMoveTheGracePeriod()
 
 void tst_PowerSaverDlg::minimizedDialogDrawsItsIcon()
 {
-    DialogRun run;
+    SettingsDialogRun run;
     QImage picture;
     HICON dragIcon = nullptr;
     run.run([&](platform::Window& window) {
@@ -409,7 +376,7 @@ void tst_PowerSaverDlg::probeBoxIsTickedWhileItsProbeRuns()
     QFETCH(bool, ticked);
     QFETCH(int, afterClick);
 
-    DialogRun run;
+    SettingsDialogRun run;
     run.dialog.m_bDosBox = stored;
     run.dialog.m_bNetActivity = stored;
     bool dosBoxTicked = !ticked;
