@@ -4,6 +4,7 @@
 #include "platform/services/Alerts.h"
 #include "platform/services/DynamicStatistics.h"
 #include "platform/services/EventLoop.h"
+#include "platform/services/PowerEventSource.h"
 #include "platform/services/PowerStateControl.h"
 #include "platform/services/PowerStatusSource.h"
 #include "platform/services/ProfileStore.h"
@@ -25,6 +26,7 @@ struct Services {
     std::unique_ptr<WindowFactory> windows;
     std::unique_ptr<DynamicStatistics> statistics;
     std::unique_ptr<Shell> shell;
+    std::unique_ptr<PowerEventSource> powerEvents;
 };
 
 // The installed services; the process stops with a message when none are.

@@ -20,6 +20,10 @@ inline constexpr UINT WM_USER = 0x0400;
 
 inline constexpr UINT BN_CLICKED = 0;
 
+// What a WM_POWERBROADCAST is about.
+inline constexpr WPARAM PBT_APMQUERYSUSPEND = 0x0000;
+inline constexpr WPARAM PBT_APMPOWERSTATUSCHANGE = 0x000A;
+
 inline constexpr UINT MF_STRING = 0x0000;
 inline constexpr UINT MF_SEPARATOR = 0x0800;
 

@@ -11,6 +11,7 @@ packages=(
     fonts-liberation2
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,31 +1,17 @@
 #include "platform/afx/WinApp.h"
 
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
 #include "platform/Icons.h"
 #include "platform/Platform.h"
+#include "platform/afx/ProfileInt.h"
 #include "platform/afx/String.h"
 #include "platform/resources/Resources.h"
 
 namespace {
 
 CWinApp* g_currentApp = nullptr;
-
-// A whole decimal number in the range of int, with an optional sign and nothing else.
-bool ParseWholeNumber(const std::string& text, int& value)
-{
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') {
-        ++first;
-        if (first == last || *first < '0' || *first > '9')
-            return false;
-    }
-    const auto [end, error] = std::from_chars(first, last, value);
-    return error == std::errc() && end == last;
-}
 
 }  // namespace
 
@@ -84,10 +70,9 @@ void CWinApp::SetRegistryKey(LPCSTR lpszRegistryKey)
 int CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
 {
     const std::optional<std::string> stored = platform::current().profile->read(lpszSection, lpszEntry);
-    int value = 0;
-    if (!stored || !ParseWholeNumber(*stored, value))
+    if (!stored)
         return nDefault;
-    return value;
+    return platform::parseProfileInt(*stored).value_or(nDefault);
 }
 
 BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)

@@ -25,6 +25,7 @@ FakePlatform::FakePlatform()
       eventLoop(install<FakeEventLoop>(m_services.eventLoop)),
       statistics(install<FakeStatistics>(m_services.statistics)),
       shell(install<FakeShell>(m_services.shell)),
+      powerEvents(install<FakePowerEvents>(m_services.powerEvents)),
       m_installation(m_services)
 {
     m_services.windows = std::make_unique<QtWindowFactory>();

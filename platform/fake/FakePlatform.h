@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeAlerts.h"
 #include "platform/fake/FakeEventLoop.h"
+#include "platform/fake/FakePowerEvents.h"
 #include "platform/fake/FakePowerStateControl.h"
 #include "platform/fake/FakePowerStatus.h"
 #include "platform/fake/FakeProfileStore.h"
@@ -31,6 +32,7 @@ public:
     FakeEventLoop& eventLoop;
     FakeStatistics& statistics;
     FakeShell& shell;
+    FakePowerEvents& powerEvents;
 
 private:
     ServicesInstallation m_installation;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
 #include "platform/linux/ConsoleControlWindow.h"
@@ -74,10 +75,12 @@ ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTempla
         if (isPushButton(control))
             m_button = m_controls.back().get();
     }
+    TopLevelWindows::add(this);
 }
 
 ConsoleDialogWindow::~ConsoleDialogWindow()
 {
+    TopLevelWindows::remove(this);
     hide();
     if (m_events)
         m_events->onDestroyed();

@@ -11,6 +11,7 @@
 #include "platform/linux/XdgOpenShell.h"
 #include "platform/linux/logind/LogindPowerStateControl.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
+#include "platform/linux/power/PowerBroadcaster.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtWindowFactory.h"
@@ -39,6 +40,8 @@ Services makeLinuxServices(bool display, const std::string& appName)
     services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus());
     services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
     services.eventLoop = std::make_unique<QtEventLoop>();
+    services.powerEvents = std::make_unique<PowerBroadcaster>(
+        QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);
     services.statistics = std::make_unique<ProcActivityStatistics>();
     services.shell = std::make_unique<XdgOpenShell>();
     if (display) {

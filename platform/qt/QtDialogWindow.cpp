@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 
+#include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
 #include "platform/qt/ControlWidgetFactory.h"
@@ -143,10 +144,12 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
     if (dialogTemplate.style & WS_SYSMENU)
         m_systemMenu = std::make_unique<QtSystemMenu>(m_widget.get(), dialogTemplate.style & WS_MINIMIZEBOX,
                                                       [this](UINT id) { dispatch(WM_SYSCOMMAND, id, 0); });
+    TopLevelWindows::add(this);
 }
 
 QtDialogWindow::~QtDialogWindow()
 {
+    TopLevelWindows::remove(this);
     if (m_events)
         m_events->onDestroyed();
     m_controls.clear();

@@ -51,7 +51,9 @@ void UpDownWidget::step(int delta)
 
 bool UpDownWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_buddy && event->type() == QEvent::KeyPress) {
+    // The type first: the buddy also sends events while it is being destroyed, when
+    // it is no QLineEdit any more and the pointer must not be looked at.
+    if (event->type() == QEvent::KeyPress && watched == m_buddy) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             step(key == Qt::Key_Up ? +1 : -1);

@@ -1,0 +1,23 @@
+#pragma once
+#include "platform/WinTypes.h"
+
+namespace platform {
+
+class Window;
+
+// The dialogs that are open, for the messages the system sends to every
+// top-level window rather than to one.
+class TopLevelWindows {
+public:
+    // Called by a dialog window once it is built, and as it goes.
+    static void add(Window* window);
+    static void remove(Window* window);
+
+    // Hands the message to the receiver of each window that was open when the
+    // broadcast began and still is when its turn comes; windows without a
+    // receiver are passed over and the answers are not looked at. A handler may
+    // open or close windows meanwhile.
+    static void broadcast(UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/WinUser.h"
+
+namespace platform {
+
+// Watches the machine's power from its construction to its destruction and
+// tells the top-level windows of each change with WM_POWERBROADCAST (lParam 0):
+// PBT_APMPOWERSTATUSCHANGE when the power status may have changed,
+// PBT_APMQUERYSUSPEND when the machine is about to suspend.
+class PowerEventSource {
+public:
+    virtual ~PowerEventSource() = default;
+};
+
+}  // namespace platform

@@ -1,0 +1,155 @@
+#!/usr/bin/python3
+"""Runs `Torpora /run` against logind and UPower that fail as real ones do.
+
+Usage: test_dbus_faults.py PATH_OF_TORPORA [unittest arguments]
+
+A service goes away while the countdown is open, does not answer before the
+program gives up on it, or answers in the wrong types. Nothing may hang or
+crash: a power status that cannot be had from UPower comes from sysfs, and a
+suspend that logind cannot take is refused with the reason.
+"""
+
+import signal
+import sys
+import unittest
+
+import dbus
+import dbusmock
+
+import test_unattended_run as e2e
+from test_unattended_run import (EXPECTED_CALLS, LOGIND_MANAGER, NO_POWER_SOURCE, NOT_SUSPENDED,
+                                 RUN_TIMEOUT_S, TorporaTestCase, sysfs_source)
+
+UPOWER_DAEMON = 'org.freedesktop.UPower'
+# What logind's absence reads like, whichever call finds it gone.
+LOGIND_GONE = 'The name org.freedesktop.login1'
+# How QtDBus tells a call that got no answer in time.
+NO_REPLY = 'Did not receive a reply.'
+# Longer than the program waits: UPower 3 s a call, logind's list of inhibitors 10 s.
+UPOWER_SILENCE_S = 5
+LOGIND_LIST_SILENCE_S = 12
+FIRST_COUNTDOWN_LINE = 'P.C. suspending in 2 seconds. Press to quit.\n'
+
+
+def silent_for(seconds, then=''):
+    """Body of a mock method that answers only after the caller has given up."""
+    return f'time.sleep({seconds}); {then}'
+
+
+class ServiceGoesAwayTest(TorporaTestCase):
+    """A service leaves while the countdown is open, after the power status was read."""
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.upower_server = self.servers[-1]
+
+    def spawn_logind_server(self):
+        self.spawn_logind()
+        return self.servers[-1]
+
+    def run_and_stop_during_countdown(self, server, **settings):
+        """Runs Torpora with a countdown and ends the server once the countdown shows."""
+        with self.started_torpora(Grace_Period=2, **settings) as process:
+            self.assertEqual(process.stderr.readline(), FIRST_COUNTDOWN_LINE)
+            server.send_signal(signal.SIGTERM)
+            server.wait(timeout=e2e.MOCK_STOP_TIMEOUT_S)
+            _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
+            return process.returncode, stderr
+
+    def test_logind_gone_refuses_the_suspend(self):
+        for nice in (0, 1):
+            with self.subTest(nice=nice):
+                status, stderr = self.run_and_stop_during_countdown(self.spawn_logind_server(),
+                                                                    Mains_Mode=0, Mains_Nice=nice)
+                self.assertEqual(status, 6, stderr)
+                self.assertIn(NOT_SUSPENDED + LOGIND_GONE, stderr)
+
+    def test_upower_gone_keeps_the_status_read(self):
+        self.spawn_logind()
+        status, stderr = self.run_and_stop_during_countdown(self.upower_server, Mains_Mode=0, Mains_Nice=1)
+        self.assertEqual(status, 0, stderr)
+        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
+
+
+class UPowerFaultTest(TorporaTestCase):
+    """UPower answers too late or in the wrong types: the status comes from sysfs.
+
+    UPower says the machine runs on battery and sysfs decides otherwise here, so
+    which source's settings reach logind tells which reader was believed.
+    """
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_logind()
+        self.spawn_upower_on_battery()
+
+    def add_upower_method(self, name, out_signature, code):
+        self.upower.AddMethod(UPOWER_DAEMON, name, '', out_signature, code, dbus_interface=dbusmock.MOCK_IFACE)
+
+    def assertSysfsBelieved(self):
+        source = sysfs_source()
+        run = self.run_torpora(Mains_Mode=0, Mains_Nice=1, Battery_Mode=1, Battery_Nice=1)
+        if source is None:
+            self.assertRun(run, 4, stderr_has=NO_POWER_SOURCE)
+            self.assertEqual(self.sleep_calls(), [])
+            return
+        self.assertRun(run, 0)
+        expected = EXPECTED_CALLS[(0, 1)] if source == 'Mains' else EXPECTED_CALLS[(1, 1)]
+        self.assertEqual(self.sleep_calls(), expected, f'sysfs points to {source}')
+
+    def test_upower_believed_when_it_answers(self):
+        # The fixture itself: without a fault UPower's battery decides.
+        self.assertRun(self.run_torpora(Mains_Mode=0, Mains_Nice=1, Battery_Mode=1, Battery_Nice=1), 0)
+        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(1, 1)])
+
+    def test_display_device_that_never_answers(self):
+        self.add_upower_method('GetDisplayDevice', 'o', silent_for(
+            UPOWER_SILENCE_S, 'ret = "/org/freedesktop/UPower/devices/DisplayDevice"'))
+        self.assertSysfsBelieved()
+
+    def test_display_device_path_of_the_wrong_type(self):
+        self.add_upower_method('GetDisplayDevice', 's', 'ret = "/org/freedesktop/UPower/devices/DisplayDevice"')
+        self.assertSysfsBelieved()
+
+    def test_on_battery_of_the_wrong_type(self):
+        self.upower.Set(UPOWER_DAEMON, 'OnBattery', dbus.String('yes', variant_level=1),
+                        dbus_interface=dbus.PROPERTIES_IFACE)
+        self.assertSysfsBelieved()
+
+
+class LogindFaultTest(TorporaTestCase):
+    """logind answers the list of inhibitors too late or in the wrong types: no suspend."""
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+
+    def replace_list_inhibitors(self, out_signature, code):
+        self.logind.AddMethod(LOGIND_MANAGER, 'ListInhibitors', '', out_signature, code,
+                              dbus_interface=dbusmock.MOCK_IFACE)
+
+    def test_list_that_never_answers_refuses(self):
+        self.replace_list_inhibitors('a(ssssuu)', silent_for(LOGIND_LIST_SILENCE_S, 'ret = []'))
+        run = self.run_torpora(Mains_Mode=0, Mains_Nice=0)
+        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + NO_REPLY)
+        self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
+
+    def test_list_of_the_wrong_type_refuses(self):
+        self.replace_list_inhibitors('as', 'ret = ["sleep"]')
+        run = self.run_torpora(Mains_Mode=1, Mains_Nice=0)
+        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + 'logind answered the list of inhibitors with as instead of'
+                                                         ' a(ssssuu).')
+        self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
+
+
+def tearDownModule():
+    e2e.tearDownModule()
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    e2e.TORPORA = sys.argv.pop(1)
+    unittest.main()

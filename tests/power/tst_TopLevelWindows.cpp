@@ -1,0 +1,140 @@
+#include <cstdio>
+#include <memory>
+
+#include <QTest>
+
+#include "platform/TopLevelWindows.h"
+#include "platform/linux/ConsoleDialogWindow.h"
+#include "platform/qt/QtDialogWindow.h"
+#include "platform/resources/Resources.h"
+#include "platform/services/PowerEventSource.h"
+#include "res/resource.h"
+#include "tests/power/RecordingWindow.h"
+
+using platform::TopLevelWindows;
+using Message = RecordingWindow::Message;
+
+namespace {
+
+const Message kStatusChange{WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0};
+
+std::unique_ptr<platform::DialogWindow> qtDialog()
+{
+    return std::make_unique<platform::QtDialogWindow>(*platform::res::findDialog(IDD_ABOUTBOX), nullptr);
+}
+
+void broadcastStatusChange()
+{
+    TopLevelWindows::broadcast(kStatusChange.message, kStatusChange.wParam, kStatusChange.lParam);
+}
+
+}  // namespace
+
+class TestTopLevelWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void reachesEveryOpenDialog();
+    void closedDialogsAreLeftOut();
+    void dialogClosedByAnEarlierHandler();
+    void dialogClosingItselfInItsHandler();
+    void dialogOpenedByAHandlerWaitsForTheNext();
+
+private:
+    std::unique_ptr<platform::DialogWindow> consoleDialog();
+
+    std::FILE* m_console = nullptr;
+};
+
+void TestTopLevelWindows::initTestCase()
+{
+    m_console = std::fopen("/dev/null", "w");
+    QVERIFY(m_console);
+}
+
+void TestTopLevelWindows::cleanupTestCase()
+{
+    std::fclose(m_console);
+}
+
+std::unique_ptr<platform::DialogWindow> TestTopLevelWindows::consoleDialog()
+{
+    return std::make_unique<platform::ConsoleDialogWindow>(*platform::res::findDialog(IDD_COUNTDOWN), m_console, -1);
+}
+
+// The answers are those a program may give to refuse a suspend; nobody is asked twice or left out for them.
+void TestTopLevelWindows::reachesEveryOpenDialog()
+{
+    RecordingWindow drawn(qtDialog());
+    RecordingWindow onConsole(consoleDialog());
+    const auto withoutReceiver = qtDialog();
+    drawn.answer = 0;
+    onConsole.answer = 0x424D5144;
+
+    broadcastStatusChange();
+
+    QCOMPARE(drawn.received, std::vector<Message>{kStatusChange});
+    QCOMPARE(onConsole.received, std::vector<Message>{kStatusChange});
+}
+
+void TestTopLevelWindows::closedDialogsAreLeftOut()
+{
+    RecordingWindow drawn(qtDialog());
+    RecordingWindow onConsole(consoleDialog());
+    drawn.close();
+    onConsole.close();
+
+    broadcastStatusChange();
+
+    QVERIFY(drawn.received.empty());
+    QVERIFY(onConsole.received.empty());
+}
+
+void TestTopLevelWindows::dialogClosedByAnEarlierHandler()
+{
+    RecordingWindow first(qtDialog());
+    RecordingWindow second(qtDialog());
+    RecordingWindow third(consoleDialog());
+    first.onReceive = [&] { second.close(); };
+
+    broadcastStatusChange();
+
+    QVERIFY(second.received.empty());
+    QCOMPARE(third.received, std::vector<Message>{kStatusChange});
+}
+
+void TestTopLevelWindows::dialogClosingItselfInItsHandler()
+{
+    RecordingWindow first(qtDialog());
+    RecordingWindow second(consoleDialog());
+    first.onReceive = [&] { first.close(); };
+
+    broadcastStatusChange();
+    broadcastStatusChange();
+
+    QCOMPARE(first.received, std::vector<Message>{kStatusChange});
+    QCOMPARE(second.received, (std::vector<Message>{kStatusChange, kStatusChange}));
+}
+
+void TestTopLevelWindows::dialogOpenedByAHandlerWaitsForTheNext()
+{
+    RecordingWindow opener(qtDialog());
+    std::unique_ptr<RecordingWindow> opened;
+    opener.onReceive = [&] {
+        if (!opened)
+            opened = std::make_unique<RecordingWindow>(qtDialog());
+    };
+
+    broadcastStatusChange();
+    QVERIFY(opened);
+    QVERIFY(opened->received.empty());
+
+    broadcastStatusChange();
+    QCOMPARE(opened->received, std::vector<Message>{kStatusChange});
+}
+
+QTEST_MAIN(TestTopLevelWindows)
+#include "tst_TopLevelWindows.moc"
