@@ -15,25 +15,25 @@ class TestCachedActivityStatistics : public QObject {
     Q_OBJECT
 
 private slots:
-    void samplesAtMostFourTimesASecond_data();
-    void samplesAtMostFourTimesASecond();
+    void samplesAtMostOnceASecond_data();
+    void samplesAtMostOnceASecond();
     void looksUpValuesByName_data();
     void looksUpValuesByName();
 };
 
-void TestCachedActivityStatistics::samplesAtMostFourTimesASecond_data()
+void TestCachedActivityStatistics::samplesAtMostOnceASecond_data()
 {
     QTest::addColumn<int>("laterMs");
     QTest::addColumn<bool>("resampled");
 
     QTest::newRow("same moment") << 0 << false;
-    QTest::newRow("within the interval") << 100 << false;
-    QTest::newRow("just before the interval ends") << 249 << false;
-    QTest::newRow("at the end of the interval") << 250 << true;
+    QTest::newRow("within the interval") << 400 << false;
+    QTest::newRow("just before the interval ends") << 999 << false;
+    QTest::newRow("at the end of the interval") << 1000 << true;
     QTest::newRow("long after") << 5000 << true;
 }
 
-void TestCachedActivityStatistics::samplesAtMostFourTimesASecond()
+void TestCachedActivityStatistics::samplesAtMostOnceASecond()
 {
     QFETCH(int, laterMs);
     QFETCH(bool, resampled);
@@ -61,7 +61,7 @@ void TestCachedActivityStatistics::looksUpValuesByName_data()
     QTest::addColumn<int>("expected");  // -1: no such value
 
     QTest::newRow("VMs") << "KERNEL\\VMs" << 2;
-    QTest::newRow("throughput") << "MSNServer\\Throughput" << 4000;
+    QTest::newRow("throughput") << "MSNServer\\Throughput" << 1000;  // 1000 bytes over one interval
     QTest::newRow("bytes") << "MSNServer\\Bytes" << 500;
     QTest::newRow("writes") << "MSNServer\\Writes" << 3;
     QTest::newRow("any case") << "msnserver\\WRITES" << 3;
@@ -89,7 +89,7 @@ void TestCachedActivityStatistics::looksUpValuesByName()
 
     QVERIFY(proc.writeNfsServerStatistics(ProcFixture::nfsServerStatistics(1200, 1300, 12, 11)));
     QVERIFY(connection.clientSends(1000));
-    clock.advance(250ms);
+    clock.advance(CachedActivityStatistics::kSampleInterval);
     const std::string key = name.toStdString();
     const std::optional<std::uint32_t> value = statistics.value(key);
     QCOMPARE(value, expected < 0 ? std::nullopt : std::optional<std::uint32_t>(expected));

@@ -1,101 +1,33 @@
 #include "tests/power/UPowerMock.h"
 
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusServiceWatcher>
 #include <QDBusVariant>
-#include <QEventLoop>
-#include <QProcessEnvironment>
-#include <QTimer>
-
-#include "tests/power/PrivateBus.h"
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.UPower");
 const QString kPath = QStringLiteral("/org/freedesktop/UPower");
-// Bounds the wait for the mock to claim its name; it takes about a second.
-constexpr int kStartTimeoutMs = 30000;
 
 }  // namespace
 
 UPowerMock::UPowerMock(const PrivateBus& bus)
-    : m_bus(bus.connection())
-    , m_busAddress(bus.address())
+    : DbusMockTemplate(bus, QStringLiteral("upower"), QStringLiteral("org.freedesktop.UPower"))
 {
-}
-
-UPowerMock::~UPowerMock()
-{
-    if (m_mock.state() != QProcess::NotRunning) {
-        m_mock.terminate();
-        if (!m_mock.waitForFinished(kStartTimeoutMs))
-            m_mock.kill();
-        m_mock.waitForFinished(kStartTimeoutMs);
-    }
-}
-
-bool UPowerMock::start()
-{
-    // The template serves the system bus; the private bus stands in for it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), m_busAddress);
-    m_mock.setProcessEnvironment(environment);
-    m_mock.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-
-    // Watch before starting, so the registration cannot slip past. The wait
-    // ends on the name, on the mock's exit, or at the bound.
-    QDBusServiceWatcher watcher(kService, m_bus, QDBusServiceWatcher::WatchForRegistration);
-    QEventLoop loop;
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
-    QObject::connect(&m_mock, &QProcess::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(kStartTimeoutMs, &loop, &QEventLoop::quit);
-
-    // The system's interpreter is the one python3-dbusmock is installed for.
-    m_mock.start(QStringLiteral("/usr/bin/python3"),
-                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--template"), QStringLiteral("upower")});
-    if (!m_mock.waitForStarted(kStartTimeoutMs)) {
-        m_error = QStringLiteral("python-dbusmock did not start: ") + m_mock.errorString();
-        return false;
-    }
-    if (!m_bus.interface()->isServiceRegistered(kService))
-        loop.exec();
-    if (!m_bus.interface()->isServiceRegistered(kService)) {
-        m_error = m_mock.state() == QProcess::NotRunning ? QStringLiteral("python-dbusmock ended early")
-                                                         : QStringLiteral("python-dbusmock never claimed ") + kService;
-        return false;
-    }
-    return true;
-}
-
-QString UPowerMock::error() const
-{
-    return m_error;
 }
 
 bool UPowerMock::setDisplayDevice(uint type, uint state, double percentage, bool isPresent, uint warningLevel)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                       QStringLiteral("SetupDisplayDevice"));
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                          QStringLiteral("SetupDisplayDevice"));
     // Type, state, percentage, energy, energy full, energy rate, time to empty,
     // time to full, present, icon name, warning level.
-    call << type << state << percentage << percentage << 100.0 << 0.0 << qint64(0) << qint64(0) << isPresent
-         << QString() << warningLevel;
-    return succeeded(m_bus.call(call));
+    message << type << state << percentage << percentage << 100.0 << 0.0 << qint64(0) << qint64(0) << isPresent
+            << QString() << warningLevel;
+    return call(message);
 }
 
 bool UPowerMock::setOnBattery(bool onBattery)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                       QStringLiteral("Set"));
-    call << kService << QStringLiteral("OnBattery") << QVariant::fromValue(QDBusVariant(onBattery));
-    return succeeded(m_bus.call(call));
-}
-
-bool UPowerMock::succeeded(const QDBusMessage& reply)
-{
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return true;
-    m_error = reply.errorMessage();
-    return false;
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        m_service, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    message << m_service << QStringLiteral("OnBattery") << QVariant::fromValue(QDBusVariant(onBattery));
+    return call(message);
 }

@@ -13,11 +13,13 @@ namespace platform {
 
 // The activity statistics as the program asks for them: one value at a time, by
 // name. The program probes every few milliseconds, so the sources are read at most
-// four times a second and the last sample answers in between; such a lookup costs
-// one reading of the clock.
+// once a second and the last sample answers in between; such a lookup costs one
+// reading of the clock. A sample reads every process's name, which at four a
+// second cost an idle dialog more than the dialog itself; a second is still far
+// shorter than any countdown.
 class CachedActivityStatistics {
 public:
-    static constexpr std::chrono::milliseconds kSampleInterval{250};
+    static constexpr std::chrono::milliseconds kSampleInterval{1000};
 
     // clock: must outlive this object.
     CachedActivityStatistics(std::unique_ptr<ActivitySampler> sampler, const MonotonicClock& clock);

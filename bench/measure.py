@@ -1,0 +1,210 @@
+#!/usr/bin/python3
+"""Runs the benchmarks of a build and prints their figures as a markdown table.
+
+Usage: measure.py BUILD_DIR [--runs N] [--idle-seconds S]
+
+Each whole-process figure of the program is measured beside its baseline of
+plain Qt Widgets in one run, the two in turn, and quoted as medians: the median
+of each side and the median of the ratios pair by pair, so that a machine whose
+speed drifts still compares fairly. The program runs against a mocked UPower on
+mains, on a private system bus, with every suspending switched off, so that it
+can never suspend the machine and finds the same power status everywhere.
+"""
+
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+import dbus
+import dbusmock
+
+# No run of a benchmark takes long; this only keeps a hung one from hanging the runner.
+RUN_TIMEOUT_S = 120
+DISPLAY_DEVICE = '/org/freedesktop/UPower/devices/DisplayDevice'
+
+SETTINGS = {
+    'Grace Period': 0,
+    'Mains Enable': 0, 'Battery Enable': 0,
+    'Mains Mode': 1, 'Battery Mode': 1,
+    'Mains Nice': 0, 'Battery Nice': 0,
+    # Both probes on: they run while their switch is 0.
+    'DOS Box': 0, 'Net Activity': 0,
+}
+
+
+class Run:
+    """One finished process: its wall time, CPU time, peak memory and output."""
+
+    def __init__(self, command, environment):
+        started = time.perf_counter()
+        process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        watchdog = threading.Timer(RUN_TIMEOUT_S, process.kill)
+        watchdog.start()
+        try:
+            # Read before reaping, so that a chatty process cannot block on a full pipe.
+            self.stdout = process.stdout.read().decode(errors='replace')
+            self.stderr = process.stderr.read().decode(errors='replace')
+            _, status, usage = os.wait4(process.pid, 0)
+        finally:
+            watchdog.cancel()
+        self.wall_s = time.perf_counter() - started
+        process.returncode = os.waitstatus_to_exitcode(status)
+        process.stdout.close()
+        process.stderr.close()
+        self.status = process.returncode
+        self.cpu_s = usage.ru_utime + usage.ru_stime
+        self.max_rss_kb = usage.ru_maxrss
+        if self.status != 0:
+            raise RuntimeError(f'{" ".join(map(str, command))} ended with status {self.status}:\n{self.stderr}')
+
+    def reported(self, name):
+        """A figure the stopwatch printed as name=value."""
+        for word in self.stdout.split():
+            key, _, value = word.partition('=')
+            if key == name:
+                return int(value)
+        raise RuntimeError(f'no {name} in the output: {self.stdout!r}')
+
+
+class Figure:
+    """A figure of the program beside its baseline, as a ratio of medians."""
+
+    def __init__(self, name, unit, goal, program, baseline, measure):
+        self.name, self.unit, self.goal = name, unit, goal
+        self.program, self.baseline, self.measure = program, baseline, measure
+        self.pairs = []
+
+    def run_pair(self, environment):
+        ours = self.measure(Run(self.program, environment))
+        theirs = self.measure(Run(self.baseline, environment))
+        self.pairs.append((ours, theirs))
+
+    def row(self):
+        ours = statistics.median(pair[0] for pair in self.pairs)
+        theirs = statistics.median(pair[1] for pair in self.pairs)
+        ratio = statistics.median(pair[0] / pair[1] for pair in self.pairs)
+        met = 'yes' if ratio <= self.goal else 'no'
+        return (f'| {self.name} | {ours:.4g} {self.unit} | {theirs:.4g} {self.unit} '
+                f'| {ratio:.2f} × | ≤ {self.goal} × | {met} |')
+
+
+def benchmark_median(executable, name, repetitions):
+    """The median time of one Google Benchmark, in nanoseconds."""
+    output = subprocess.run(
+        [executable, f'--benchmark_filter=^{name}$', f'--benchmark_repetitions={repetitions}',
+         '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],
+        check=True, capture_output=True, text=True, timeout=RUN_TIMEOUT_S).stdout
+    for entry in json.loads(output)['benchmarks']:
+        if entry.get('aggregate_name') == 'median':
+            scale = {'ns': 1, 'us': 1e3, 'ms': 1e6, 's': 1e9}[entry['time_unit']]
+            return entry['real_time'] * scale
+    raise RuntimeError(f'{executable} gave no median for {name}')
+
+
+def absolute_row(name, value, unit, goal):
+    met = 'yes' if value <= goal else 'no'
+    return f'| {name} | {value:.4g} {unit} | | | ≤ {goal:g} {unit} | {met} |'
+
+
+def write_settings(config_home):
+    profile = Path(config_home, 'Ostrelle', 'Torpora.ini')
+    profile.parent.mkdir(parents=True)
+    profile.write_text('[Settings]\n' + ''.join(
+        f'{name.replace(" ", "%20")}={value}\n' for name, value in SETTINGS.items()))
+
+
+class PrivateBus(dbusmock.DBusTestCase):
+    """A private system bus with UPower on mains, charging its one battery."""
+
+    def __enter__(self):
+        self.start_system_bus()
+        self.server, upower = self.spawn_server_template('upower', {'OnBattery': False},
+                                                         stdout=subprocess.DEVNULL)
+        upower.AddAC('AC', 'Mains adapter', dbus_interface=dbusmock.MOCK_IFACE)
+        upower.AddChargingBattery('BAT0', 'Battery', 80.0, 1800, dbus_interface=dbusmock.MOCK_IFACE)
+        upower.SetDeviceProperties(DISPLAY_DEVICE, dbus.Dictionary({
+            'Type': dbus.UInt32(2), 'State': dbus.UInt32(1), 'Percentage': dbus.Double(80.0),
+            'WarningLevel': dbus.UInt32(1), 'IsPresent': dbus.Boolean(True),
+        }, signature='sv'), dbus_interface=dbusmock.MOCK_IFACE)
+        return os.environ['DBUS_SYSTEM_BUS_ADDRESS']
+
+    def __exit__(self, *_):
+        self.server.terminate()
+        self.server.wait(timeout=10)
+        self.stop_dbus(self.system_bus_pid)
+        datadir = dbusmock.DBusTestCase._DBusTestCase__datadir
+        if datadir:
+            shutil.rmtree(datadir, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('build', type=Path)
+    parser.add_argument('--runs', type=int, default=5, help='pairs counted per figure (default 5)')
+    parser.add_argument('--idle-seconds', type=int, default=20, help='how long the dialog stays open')
+    arguments = parser.parse_args()
+    build = arguments.build.resolve()
+    dialogs = build / 'bench' / 'dialog'
+    idle = ['idle', str(arguments.idle_seconds)]
+
+    figures = [
+        Figure('start-up (`Torpora /run`, mains suspending off)', 'ms', 1.25,
+               [build / 'Torpora', '/run'], [dialogs / 'bench_bare_application'],
+               lambda run: run.wall_s * 1e3),
+        Figure('dialog shown (start to first paint)', 'ms', 1.5,
+               [dialogs / 'bench_program_dialog', 'first-paint'], [dialogs / 'bench_bare_dialog', 'first-paint'],
+               lambda run: run.wall_s * 1e3),
+    ]
+    idle_cost = Figure(f'idle cost (CPU, dialog open {arguments.idle_seconds} s, both probes on)', 'ms', 1.3,
+                       [dialogs / 'bench_program_dialog', *idle], [dialogs / 'bench_bare_dialog', *idle],
+                       lambda run: run.reported('cpu_us') / 1e3)
+    memory = Figure('memory (peak resident, dialog open)', 'MiB', 1.2, None, None, None)
+
+    with tempfile.TemporaryDirectory(prefix='torpora-bench-') as scratch, PrivateBus() as bus_address:
+        write_settings(Path(scratch, 'config'))
+        runtime = Path(scratch, 'runtime')
+        runtime.mkdir(mode=0o700)
+        environment = {name: value for name, value in os.environ.items()
+                       if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS')}
+        environment.update(QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=str(Path(scratch, 'config')),
+                           XDG_RUNTIME_DIR=str(runtime), DBUS_SYSTEM_BUS_ADDRESS=bus_address)
+
+        for figure in figures:
+            Run(figure.program, environment)  # warm-up, not counted
+            Run(figure.baseline, environment)
+            for _ in range(arguments.runs):
+                figure.run_pair(environment)
+            print(f'measured {figure.name}', file=sys.stderr)
+
+        # The idle runs give the peak memory with the dialog open too.
+        for _ in range(arguments.runs):
+            ours = Run(idle_cost.program, environment)
+            theirs = Run(idle_cost.baseline, environment)
+            idle_cost.pairs.append((idle_cost.measure(ours), idle_cost.measure(theirs)))
+            memory.pairs.append((ours.max_rss_kb / 1024, theirs.max_rss_kb / 1024))
+        print(f'measured {idle_cost.name}', file=sys.stderr)
+
+        probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
+        sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
+                                     arguments.runs)
+
+    print('| figure | Torpora | baseline | ratio | goal | met |')
+    print('|---|---|---|---|---|---|')
+    for figure in [*figures, idle_cost, memory]:
+        print(figure.row())
+    print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
+    print(absolute_row('statistics sample (this machine)', sample_ns / 1e6, 'ms', 2))
+    print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
+
+
+if __name__ == '__main__':
+    main()

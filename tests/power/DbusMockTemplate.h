@@ -1,0 +1,36 @@
+#pragma once
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QProcess>
+#include <QString>
+
+class PrivateBus;
+
+// One of python-dbusmock's templates, serving on a private bus as if it were
+// the system bus.
+class DbusMockTemplate {
+public:
+    // service: the name the template claims once it is ready.
+    DbusMockTemplate(const PrivateBus& bus, QString templateName, QString service);
+    ~DbusMockTemplate();
+    DbusMockTemplate(const DbusMockTemplate&) = delete;
+    DbusMockTemplate& operator=(const DbusMockTemplate&) = delete;
+
+    // Starts the mock and waits until it owns its name; false with error() set
+    // when it did not get there.
+    bool start();
+    QString error() const;
+
+protected:
+    // Sends a call to the mock; false with error() set when it failed.
+    bool call(const QDBusMessage& message);
+
+    QDBusConnection m_bus;
+    const QString m_service;
+
+private:
+    QString m_busAddress;
+    QString m_templateName;
+    QProcess m_mock;
+    QString m_error;
+};
