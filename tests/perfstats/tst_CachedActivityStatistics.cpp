@@ -15,25 +15,25 @@ class TestCachedActivityStatistics : public QObject {
     Q_OBJECT
 
 private slots:
-    void samplesAtMostOnceASecond_data();
-    void samplesAtMostOnceASecond();
+    void samplesAtMostEveryTwoSeconds_data();
+    void samplesAtMostEveryTwoSeconds();
     void looksUpValuesByName_data();
     void looksUpValuesByName();
 };
 
-void TestCachedActivityStatistics::samplesAtMostOnceASecond_data()
+void TestCachedActivityStatistics::samplesAtMostEveryTwoSeconds_data()
 {
     QTest::addColumn<int>("laterMs");
     QTest::addColumn<bool>("resampled");
 
     QTest::newRow("same moment") << 0 << false;
     QTest::newRow("within the interval") << 400 << false;
-    QTest::newRow("just before the interval ends") << 999 << false;
-    QTest::newRow("at the end of the interval") << 1000 << true;
+    QTest::newRow("just before the interval ends") << 1999 << false;
+    QTest::newRow("at the end of the interval") << 2000 << true;
     QTest::newRow("long after") << 5000 << true;
 }
 
-void TestCachedActivityStatistics::samplesAtMostOnceASecond()
+void TestCachedActivityStatistics::samplesAtMostEveryTwoSeconds()
 {
     QFETCH(int, laterMs);
     QFETCH(bool, resampled);
@@ -61,7 +61,7 @@ void TestCachedActivityStatistics::looksUpValuesByName_data()
     QTest::addColumn<int>("expected");  // -1: no such value
 
     QTest::newRow("VMs") << "KERNEL\\VMs" << 2;
-    QTest::newRow("throughput") << "MSNServer\\Throughput" << 1000;  // 1000 bytes over one interval
+    QTest::newRow("throughput") << "MSNServer\\Throughput" << 500;  // 1000 bytes over two seconds
     QTest::newRow("bytes") << "MSNServer\\Bytes" << 500;
     QTest::newRow("writes") << "MSNServer\\Writes" << 3;
     QTest::newRow("any case") << "msnserver\\WRITES" << 3;
