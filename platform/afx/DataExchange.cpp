@@ -9,6 +9,7 @@
 #include "platform/Window.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/Wnd.h"
+#include "platform/resources/ControlKinds.h"
 
 namespace {
 
@@ -74,8 +75,7 @@ bool StartsGroup(HWND control)
 
 bool IsRadioButton(HWND control)
 {
-    const DWORD type = control->style() & BS_TYPEMASK;
-    return control->className() == "button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
+    return platform::res::isRadioButton(control->className(), control->style());
 }
 
 }  // namespace

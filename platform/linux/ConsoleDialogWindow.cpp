@@ -7,26 +7,15 @@
 #include "platform/WinUser.h"
 #include "platform/linux/ConsoleControlWindow.h"
 #include "platform/linux/TerminationSignals.h"
+#include "platform/resources/ControlKinds.h"
 
 namespace platform {
 namespace {
-
-bool isPushButton(const res::ControlTemplate& control)
-{
-    const DWORD type = control.style & BS_TYPEMASK;
-    return control.className == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
-}
 
 bool isReadOnlyText(const res::ControlTemplate& control)
 {
     return (control.className == "edit" && (control.style & ES_READONLY)) ||
            (control.className == "static" && (control.style & SS_TYPEMASK) <= SS_RIGHT);
-}
-
-bool liesWithin(const res::ControlTemplate& inner, const res::ControlTemplate& outer)
-{
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
-           inner.y + inner.cy <= outer.y + outer.cy;
 }
 
 // The label as the screen shows it: mnemonic marks gone, blanks folded.
@@ -54,7 +43,7 @@ bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
 {
     int pushButtons = 0;
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
-        if (isPushButton(control))
+        if (res::isPushButton(control))
             ++pushButtons;
         else if (!isReadOnlyText(control))
             return false;
@@ -72,7 +61,7 @@ ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTempla
 {
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
         m_controls.push_back(std::make_unique<ConsoleControlWindow>(*this, control, [this] { render(); }));
-        if (isPushButton(control))
+        if (res::isPushButton(control))
             m_button = m_controls.back().get();
     }
     TopLevelWindows::add(this);
@@ -138,7 +127,7 @@ std::string ConsoleDialogWindow::line() const
     std::string label = m_button->text();
     std::string onFace;
     for (const auto& control : m_controls)
-        if (control.get() != m_button && liesWithin(control->controlTemplate(), m_button->controlTemplate()))
+        if (control.get() != m_button && res::liesWithin(control->controlTemplate(), m_button->controlTemplate()))
             onFace += control->text();
     // The text on the button's face stands where its label leaves room for it.
     const size_t gap = label.find("--");

@@ -13,6 +13,7 @@
 
 #include "platform/Icons.h"
 #include "platform/WinStyles.h"
+#include "platform/resources/ControlKinds.h"
 #include "platform/qt/AnimationWidget.h"
 #include "platform/qt/UpDownWidget.h"
 #include "platform/qt/MultiLineButton.h"
@@ -200,18 +201,6 @@ void ControlWidgetFactory::fitToPicture(const res::ControlTemplate& control, QWi
         geometry.setSize(size);
     }
     widget->setGeometry(geometry);
-}
-
-bool ControlWidgetFactory::isRadioButton(const res::ControlTemplate& control)
-{
-    const DWORD type = buttonType(control);
-    return control.className == "button" && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON);
-}
-
-bool ControlWidgetFactory::isPushButton(const res::ControlTemplate& control)
-{
-    const DWORD type = buttonType(control);
-    return control.className == "button" && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 bool ControlWidgetFactory::showOnFace(QWidget* button, QWidget* text)

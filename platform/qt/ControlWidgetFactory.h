@@ -14,8 +14,6 @@ public:
     // Sizes a picture control as the window system does: to its icon or bitmap, or,
     // with SS_CENTERIMAGE, at least as large as it. Other controls stay as they are.
     static void fitToPicture(const res::ControlTemplate& control, QWidget* widget);
-    static bool isRadioButton(const res::ControlTemplate& control);
-    static bool isPushButton(const res::ControlTemplate& control);
     // Lets a read-only text that lies on a push button's face be drawn as part of the
     // button's label, where the label leaves a gap ("--") for it; false when it has none.
     static bool showOnFace(QWidget* button, QWidget* text);

@@ -13,6 +13,7 @@
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
 #include "platform/qt/ControlWidgetFactory.h"
+#include "platform/resources/ControlKinds.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/QtPaintSurface.h"
@@ -199,10 +200,9 @@ void QtDialogWindow::createControls()
 
 QWidget* QtDialogWindow::pushButtonUnder(const res::ControlTemplate& control) const
 {
-    const QRect rect(control.x, control.y, control.cx, control.cy);
     for (const auto& other : m_controls) {
         const res::ControlTemplate& button = other->controlTemplate();
-        if (ControlWidgetFactory::isPushButton(button) && QRect(button.x, button.y, button.cx, button.cy).contains(rect))
+        if (res::isPushButton(button) && res::liesWithin(control, button))
             return other->widget();
     }
     return nullptr;
@@ -217,7 +217,7 @@ void QtDialogWindow::groupRadioButtons()
         const res::ControlTemplate& controlTemplate = control->controlTemplate();
         if (controlTemplate.style & WS_GROUP)
             group = nullptr;
-        if (!ControlWidgetFactory::isRadioButton(controlTemplate))
+        if (!res::isRadioButton(controlTemplate))
             continue;
         if (!group) {
             group = new QButtonGroup(m_widget.get());
