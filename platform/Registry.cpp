@@ -1,6 +1,7 @@
 // The registry calls, on the dynamic statistics service.
 #include <cstring>
 #include <memory>
+#include <span>
 #include <set>
 
 #include "platform/Platform.h"
@@ -66,7 +67,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LP
         return ERROR_INVALID_HANDLE;
     if (!lpValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    const std::optional<std::vector<unsigned char>> value = hKey->statistics.query(lpValueName);
+    const std::optional<std::span<const unsigned char>> value = hKey->statistics.query(lpValueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (lpType)

@@ -23,7 +23,7 @@ void BM_ActivityTimerProc(benchmark::State& state)
     g_nDosBox = 0;
     g_nNetActivity = 0;
     // The first tick samples; the ticks measured are served from that sample, and
-    // from one fresh sample every quarter of a second, as in the program.
+    // from a fresh one whenever the statistics' interval has passed, as in the program.
     ActivityTimerProc(nullptr, WM_TIMER, 1, 0);
     for (auto _ : state)
         ActivityTimerProc(nullptr, WM_TIMER, 1, 0);

@@ -28,10 +28,10 @@ public:
         return available;
     }
     void close() override { isOpen = false; }
-    std::optional<std::vector<unsigned char>> query(const std::string& valueName) override
+    std::optional<std::span<const unsigned char>> query(std::string_view valueName) override
     {
-        queried.push_back(valueName);
-        const auto found = values.find(valueName);
+        queried.emplace_back(valueName);
+        const auto found = values.find(queried.back());
         if (found == values.end())
             return std::nullopt;
         return found->second;

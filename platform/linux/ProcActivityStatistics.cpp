@@ -21,17 +21,17 @@ void ProcActivityStatistics::close()
     m_statistics.reset();
 }
 
-std::optional<std::vector<unsigned char>> ProcActivityStatistics::query(const std::string& valueName)
+std::optional<std::span<const unsigned char>> ProcActivityStatistics::query(std::string_view valueName)
 {
     if (!m_statistics)
         return std::nullopt;
     const std::optional<std::uint32_t> value = m_statistics->value(valueName);
     if (!value)
         return std::nullopt;
-    // Stored as the little-endian 32-bit number the program reads it as.
-    return std::vector<unsigned char>{static_cast<unsigned char>(*value), static_cast<unsigned char>(*value >> 8),
-                                      static_cast<unsigned char>(*value >> 16),
-                                      static_cast<unsigned char>(*value >> 24)};
+    // As the little-endian 32-bit number the program reads it as.
+    m_answer = {static_cast<unsigned char>(*value), static_cast<unsigned char>(*value >> 8),
+                static_cast<unsigned char>(*value >> 16), static_cast<unsigned char>(*value >> 24)};
+    return m_answer;
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 
 #include "platform/linux/perfstats/CachedActivityStatistics.h"
@@ -13,11 +14,12 @@ class ProcActivityStatistics : public DynamicStatistics {
 public:
     bool open() override;
     void close() override;
-    std::optional<std::vector<unsigned char>> query(const std::string& valueName) override;
+    std::optional<std::span<const unsigned char>> query(std::string_view valueName) override;
 
 private:
     SteadyClock m_clock;
     std::unique_ptr<CachedActivityStatistics> m_statistics;
+    std::array<unsigned char, 4> m_answer{};
 };
 
 }  // namespace platform

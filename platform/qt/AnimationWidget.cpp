@@ -13,6 +13,10 @@ AnimationWidget::AnimationWidget(DWORD style, QWidget* parent)
       m_transparent(style & ACS_TRANSPARENT),
       m_playback([this] { update(); })
 {
+    // The control paints every pixel it covers, the dialog's own background around and
+    // through the frame included, so a new frame repaints only the control and not the
+    // frames and group boxes beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 bool AnimationWidget::open(int resourceId)
@@ -52,11 +56,13 @@ bool AnimationWidget::seek(UINT frame)
 
 void AnimationWidget::paintEvent(QPaintEvent*)
 {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
     if (!m_clip || m_playback.frame() < 0)
         return;
     const QImage& image = m_clip->frame(m_playback.frame(), m_transparent);
     const QPoint origin = m_centred ? QPoint((width() - image.width()) / 2, (height() - image.height()) / 2) : QPoint();
-    QPainter(this).drawImage(origin, image);
+    painter.drawImage(origin, image);
 }
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
-#include <string>
-#include <vector>
+#include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -12,8 +12,10 @@ public:
     // False when no statistics can be had here.
     virtual bool open() = 0;
     virtual void close() = 0;
-    // The value's bytes, or nothing when there is no such value.
-    virtual std::optional<std::vector<unsigned char>> query(const std::string& valueName) = 0;
+    // The value's bytes, or nothing when there is no such value. The program probes
+    // every few milliseconds, so the bytes are lent, not copied: they stay valid until
+    // the next query or close.
+    virtual std::optional<std::span<const unsigned char>> query(std::string_view valueName) = 0;
 };
 
 }  // namespace platform

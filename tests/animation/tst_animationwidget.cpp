@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QGroupBox>
 #include <QWidget>
 
 #include "platform/WinStyles.h"
@@ -11,6 +12,21 @@ namespace {
 const QColor kDialogBackground(0x12, 0x34, 0x56);
 constexpr int kBackgroundIndex = 14;
 
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
 }  // namespace
 
 // What the animation control paints: the frame where its style puts it, with or
@@ -21,6 +37,7 @@ class tst_AnimationWidget : public QObject {
 private slots:
     void paints_data();
     void paints();
+    void newFrameRepaintsOnlyTheControl();
 };
 
 void tst_AnimationWidget::paints_data()
@@ -79,6 +96,31 @@ void tst_AnimationWidget::paints()
                                                         .arg(x).arg(y).arg(actual.name(), expected.name())));
         }
     }
+}
+
+// The clips play for as long as the dialog is open: each frame must cost the control's
+// own painting only, not that of the frames and group boxes beneath it.
+void tst_AnimationWidget::newFrameRepaintsOnlyTheControl()
+{
+    QWidget dialog;
+    dialog.setFixedSize(80, 80);
+    QGroupBox beneath(QStringLiteral("Suspend Mode:"), &dialog);
+    beneath.setGeometry(0, 0, 80, 80);
+    platform::AnimationWidget control(ACS_CENTER | ACS_TRANSPARENT, &dialog);
+    control.setGeometry(10, 10, 50, 50);
+    QVERIFY(control.open(IDR_AVI_MAINS));
+    dialog.show();
+    QCoreApplication::processEvents();
+
+    const PaintCounter dialogPaints(dialog);
+    const PaintCounter beneathPaints(beneath);
+    const PaintCounter controlPaints(control);
+    QVERIFY(control.seek(1));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(controlPaints.paints, 1);
+    QCOMPARE(beneathPaints.paints, 0);
+    QCOMPARE(dialogPaints.paints, 0);
 }
 
 QTEST_MAIN(tst_AnimationWidget)

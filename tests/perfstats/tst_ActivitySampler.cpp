@@ -40,6 +40,8 @@ class TestActivitySampler : public QObject {
 private slots:
     void openNeedsAReadableProcRoot();
     void firstSampleSetsTheBaselines();
+    void countsVirtualMachinesAtMostEveryCensusInterval_data();
+    void countsVirtualMachinesAtMostEveryCensusInterval();
     void nfsServerActivity_data();
     void nfsServerActivity();
     void throughputFollowsTheTraffic_data();
@@ -76,6 +78,35 @@ void TestActivitySampler::firstSampleSetsTheBaselines()
     const auto sampler = ActivitySampler::open(proc.root(), {connection.serverPort()});
     QVERIFY(sampler);
     QCOMPARE(sampler->sample(10s), (ActivitySample{2, 0, 0, 0}));
+}
+
+void TestActivitySampler::countsVirtualMachinesAtMostEveryCensusInterval_data()
+{
+    QTest::addColumn<int>("laterMs");
+    QTest::addColumn<std::uint32_t>("counted");
+
+    QTest::newRow("next sample") << 2000 << 1u;
+    QTest::newRow("just before the interval ends") << 5999 << 1u;
+    QTest::newRow("at the end of the interval") << 6000 << 2u;
+    QTest::newRow("long after") << 60000 << 2u;
+}
+
+void TestActivitySampler::countsVirtualMachinesAtMostEveryCensusInterval()
+{
+    QFETCH(int, laterMs);
+    QFETCH(std::uint32_t, counted);
+
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.addProcess(10, "qemu-system-x86\n"));
+    const auto sampler = ActivitySampler::open(proc.root(), {});
+    QVERIFY(sampler);
+    QCOMPARE(sampler->sample(1s).vms, 1u);
+
+    QVERIFY(proc.addProcess(11, "VBoxHeadless\n"));
+    // A sample in between answers from the last census and does not move it.
+    QCOMPARE(sampler->sample(2s).vms, 1u);
+    QCOMPARE(sampler->sample(1s + std::chrono::milliseconds(laterMs)).vms, counted);
 }
 
 void TestActivitySampler::nfsServerActivity_data()

@@ -40,17 +40,13 @@ void TestCachedActivityStatistics::samplesAtMostEveryTwoSeconds()
 
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    QVERIFY(proc.addProcess(1, "dosbox\n"));
     QVERIFY(proc.writeNfsServerStatistics(ProcFixture::nfsServerStatistics(1000, 1000, 10, 10)));
     ManualClock clock;
     CachedActivityStatistics statistics(ActivitySampler::open(proc.root(), {}), clock);
-    QCOMPARE(statistics.value("KERNEL\\VMs"), 1u);
     QCOMPARE(statistics.value("MSNServer\\Bytes"), 0u);
 
-    QVERIFY(proc.addProcess(2, "VBoxHeadless\n"));
     QVERIFY(proc.writeNfsServerStatistics(ProcFixture::nfsServerStatistics(1500, 1000, 13, 10)));
     clock.advance(std::chrono::milliseconds(laterMs));
-    QCOMPARE(statistics.value("KERNEL\\VMs"), resampled ? 2u : 1u);
     QCOMPARE(statistics.value("MSNServer\\Bytes"), resampled ? 500u : 0u);
     QCOMPARE(statistics.value("MSNServer\\Writes"), resampled ? 3u : 0u);
 }

@@ -44,7 +44,11 @@ ActivitySampler::ActivitySampler(std::unique_ptr<ProcessCensus> census, const st
 ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
 {
     ActivitySample sample;
-    sample.vms = m_census->countVirtualMachines();
+    if (!m_previousCensus || now - *m_previousCensus >= kCensusInterval) {
+        m_virtualMachines = m_census->countVirtualMachines();
+        m_previousCensus = now;
+    }
+    sample.vms = m_virtualMachines;
 
     const NfsServerTotals nfs = m_nfsServer.read();
     sample.bytes = saturateTo32(

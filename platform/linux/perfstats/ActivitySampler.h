@@ -19,8 +19,15 @@ namespace platform {
 // into the figures of one sample. The first sample only sets the baselines, so its
 // rates and counts since the previous sample are 0. A source that is missing
 // contributes 0.
+//
+// The virtual machines are counted at most every kCensusInterval and the last count
+// answers in between: a census reads the name of every process on the machine,
+// which costs an idle program more than all its other work, while a virtual
+// machine runs for minutes at least. The first sample always counts them.
 class ActivitySampler {
 public:
+    static constexpr std::chrono::seconds kCensusInterval{6};
+
     // Null when the proc root cannot be read.
     // fileSharingPorts: the local ports whose connections make up the throughput.
     static std::unique_ptr<ActivitySampler> open(const std::filesystem::path& procRoot,
@@ -43,6 +50,8 @@ private:
     CounterBaseline m_v3Writes;
     CounterBaseline m_v4Writes;
     std::optional<std::chrono::nanoseconds> m_previousSample;
+    std::uint32_t m_virtualMachines = 0;
+    std::optional<std::chrono::nanoseconds> m_previousCensus;
 };
 
 }  // namespace platform

@@ -14,9 +14,8 @@ namespace platform {
 // The activity statistics as the program asks for them: one value at a time, by
 // name. The program probes every few milliseconds, so the sources are read at most
 // every two seconds and the last sample answers in between; such a lookup costs one
-// reading of the clock. A sample reads every process's name, which at four a
-// second cost an idle dialog more than the dialog itself; activity that matters,
-// a virtual machine or a file transfer, lasts far longer than two seconds.
+// reading of the clock. Activity that matters, a virtual machine or a file
+// transfer, lasts far longer than two seconds.
 class CachedActivityStatistics {
 public:
     static constexpr std::chrono::milliseconds kSampleInterval{2000};
