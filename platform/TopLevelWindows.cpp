@@ -22,6 +22,12 @@ std::vector<OpenWindow>& openWindows()
 
 unsigned long long g_nextSerial = 1;
 
+std::vector<TopLevelWindows::Listener*>& listeners()
+{
+    static std::vector<TopLevelWindows::Listener*> all;
+    return all;
+}
+
 // The first window opened after the one of serial done and before end.
 const OpenWindow* nextOpen(unsigned long long done, unsigned long long end)
 {
@@ -35,11 +41,31 @@ const OpenWindow* nextOpen(unsigned long long done, unsigned long long end)
 void TopLevelWindows::add(Window* window)
 {
     openWindows().push_back({window, g_nextSerial++});
+    // A copy, as a listener may come or go on hearing it.
+    const std::vector<Listener*> hearing = listeners();
+    for (Listener* listener : hearing)
+        if (std::ranges::find(listeners(), listener) != listeners().end())
+            listener->windowOpened();
 }
 
 void TopLevelWindows::remove(Window* window)
 {
     std::erase_if(openWindows(), [window](const OpenWindow& open) { return open.window == window; });
+}
+
+bool TopLevelWindows::anyOpen()
+{
+    return !openWindows().empty();
+}
+
+void TopLevelWindows::addListener(Listener* listener)
+{
+    listeners().push_back(listener);
+}
+
+void TopLevelWindows::removeListener(Listener* listener)
+{
+    std::erase(listeners(), listener);
 }
 
 void TopLevelWindows::broadcast(UINT message, WPARAM wParam, LPARAM lParam)

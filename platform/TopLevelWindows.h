@@ -18,6 +18,20 @@ public:
     // receiver are passed over and the answers are not looked at. A handler may
     // open or close windows meanwhile.
     static void broadcast(UINT message, WPARAM wParam, LPARAM lParam);
+
+    static bool anyOpen();
+
+    // Hears of each window as it opens: for a source of broadcasts that is only
+    // worth watching once there is a window to tell.
+    class Listener {
+    public:
+        virtual void windowOpened() = 0;
+
+    protected:
+        ~Listener() = default;
+    };
+    static void addListener(Listener* listener);
+    static void removeListener(Listener* listener);
 };
 
 }  // namespace platform

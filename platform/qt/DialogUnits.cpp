@@ -1,11 +1,14 @@
 #include "platform/qt/DialogUnits.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
 #include <QFontMetrics>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "platform/WinTypes.h"
 
@@ -17,6 +20,40 @@ int baseUnitX(const QFont& font)
     static const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
     const QFontMetrics metrics(font);
     return static_cast<int>(std::lround(metrics.horizontalAdvance(letters) / 52.0));
+}
+
+int screenDotsPerInch()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? qRound(screen->logicalDotsPerInchY()) : 96;
+}
+
+QFont chooseDialogFont(const QString& face, int pointSize, int weight, bool italic, int dotsPerInch)
+{
+    QFont font(face);
+    font.setStyleHint(QFont::SansSerif);
+    // Template weights run 0..1000 with 0 meaning the normal weight.
+    if (weight >= 600)
+        font.setWeight(QFont::Bold);
+    font.setItalic(italic);
+    // Sized in whole pixels, as the templates were measured.
+    int pixels = MulDiv(pointSize > 0 ? pointSize : 8, dotsPerInch, 72);
+    font.setPixelSize(pixels);
+    // Looking the face up among the installed ones first spares loading the font
+    // the machine would put in place of one it lacks.
+    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive) && QFontInfo(font).exactMatch())
+        return font;
+
+    // The templates were laid out for fonts of Arial's proportions, whose lines are
+    // a fifth taller than their size. A stand-in of those widths, grown to that line
+    // height, keeps every text inside its control.
+    font.setFamilies(QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo")
+                                   << QStringLiteral("Nimbus Sans") << QStringLiteral("Arial"));
+    const int lineHeight = MulDiv(pixels, 6, 5);
+    const int largest = pixels + pixels / 2;
+    while (QFontMetrics(font).height() < lineHeight && pixels < largest)
+        font.setPixelSize(++pixels);
+    return font;
 }
 
 }  // namespace
@@ -40,30 +77,16 @@ QRect DialogUnits::toPixels(int x, int y, int cx, int cy) const
 
 QFont dialogFont(const QString& face, int pointSize, int weight, bool italic)
 {
-    QFont font(face);
-    font.setStyleHint(QFont::SansSerif);
-    // Template weights run 0..1000 with 0 meaning the normal weight.
-    if (weight >= 600)
-        font.setWeight(QFont::Bold);
-    font.setItalic(italic);
-    // Sized in whole pixels, as the templates were measured.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const int dotsPerInch = screen ? qRound(screen->logicalDotsPerInchY()) : 96;
-    int pixels = MulDiv(pointSize > 0 ? pointSize : 8, dotsPerInch, 72);
-    font.setPixelSize(pixels);
-    if (QFontInfo(font).exactMatch())
-        return font;
-
-    // The templates were laid out for fonts of Arial's proportions, whose lines are
-    // a fifth taller than their size. A stand-in of those widths, grown to that line
-    // height, keeps every text inside its control.
-    font.setFamilies(QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo")
-                                   << QStringLiteral("Nimbus Sans") << QStringLiteral("Arial"));
-    const int lineHeight = MulDiv(pixels, 6, 5);
-    const int largest = pixels + pixels / 2;
-    while (QFontMetrics(font).height() < lineHeight && pixels < largest)
-        font.setPixelSize(++pixels);
-    return font;
+    // Choosing asks the font database for a face the machine may lack and measures
+    // several sizes: it is done once a process for each template font, not for
+    // each window opened.
+    using Request = std::tuple<QString, int, int, bool, int>;
+    static std::map<Request, QFont> chosen;
+    const int dotsPerInch = screenDotsPerInch();
+    const Request request{face, pointSize, weight, italic, dotsPerInch};
+    if (const auto found = chosen.find(request); found != chosen.end())
+        return found->second;
+    return chosen.emplace(request, chooseDialogFont(face, pointSize, weight, italic, dotsPerInch)).first->second;
 }
 
 }  // namespace platform

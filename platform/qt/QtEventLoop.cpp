@@ -9,10 +9,21 @@ void QtEventLoop::runModal(ModalSession& session)
 {
     if (session.ended())
         return;
+    restartThreadTimers();
     QEventLoop loop;
     m_runs[&session] = &loop;
     loop.exec(QEventLoop::DialogExec);
     m_runs.erase(&session);
+}
+
+// Timer messages come last, after a window's paint. A thread timer ticks only
+// inside a modal loop, so one that fell due before this loop began counts its
+// interval again from here instead of ticking ahead of the window's first paint.
+void QtEventLoop::restartThreadTimers()
+{
+    for (const auto& [key, timer] : m_timers)
+        if (key.first == nullptr)
+            timer->start();
 }
 
 void QtEventLoop::endModal(ModalSession& session)

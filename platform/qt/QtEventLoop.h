@@ -22,6 +22,8 @@ public:
     void stopTimers(Window* window) override;
 
 private:
+    void restartThreadTimers();
+
     using TimerKey = std::pair<Window*, UINT_PTR>;
     std::map<ModalSession*, QEventLoop*> m_runs;
     std::map<TimerKey, std::unique_ptr<QTimer>> m_timers;

@@ -110,6 +110,7 @@ private slots:
     void sysfsIsNotPolledBesideUPower();
     void sysfsIsPolledWithoutUPower();
     void followsUPowerComingAndGoing();
+    void watchesOnceAWindowOpens();
 
 private:
     platform::fake::FakePlatform m_platform;
@@ -288,6 +289,25 @@ void TestPowerBroadcaster::followsUPowerComingAndGoing()
     QCOMPARE(whileUPowerRuns, kStatusChanged);
     // UPower went; the poll took over and saw the plug go back in.
     QCOMPARE(afterUPowerWent, (Events{PBT_APMPOWERSTATUSCHANGE, PBT_APMPOWERSTATUSCHANGE, PBT_APMPOWERSTATUSCHANGE}));
+}
+
+// Before any window opens a broadcast has nowhere to go, so nothing is watched: an
+// unattended run that opens none pays for no poll and no match rule.
+void TestPowerBroadcaster::watchesOnceAWindowOpens()
+{
+    PrivateBus quietBus;
+    QVERIFY2(quietBus.start(), qPrintable(quietBus.error()));
+    PowerBroadcaster broadcaster(quietBus.connection(), m_tree->root(), m_platform.eventLoop);
+    QVERIFY(!broadcaster.isWatching());
+    QCOMPARE(m_platform.eventLoop.timerCount(), size_t(0));
+
+    RecordingWindow window(dialog());
+    QVERIFY(broadcaster.isWatching());
+    insideModalRun(m_platform, [&] {
+        QVERIFY(m_tree->set("AC", "online", "0"));
+        m_platform.eventLoop.advance(PowerBroadcaster::kPollMs + PowerBroadcaster::kBurstMs);
+    });
+    QCOMPARE(window.powerBroadcasts(), kStatusChanged);
 }
 
 QTEST_MAIN(TestPowerBroadcaster)

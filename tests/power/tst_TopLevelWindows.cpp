@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include <QTest>
@@ -42,6 +43,7 @@ private slots:
     void dialogClosedByAnEarlierHandler();
     void dialogClosingItselfInItsHandler();
     void dialogOpenedByAHandlerWaitsForTheNext();
+    void listenersHearOfEachOpening();
 
 private:
     std::unique_ptr<platform::DialogWindow> consoleDialog();
@@ -134,6 +136,43 @@ void TestTopLevelWindows::dialogOpenedByAHandlerWaitsForTheNext()
 
     broadcastStatusChange();
     QCOMPARE(opened->received, std::vector<Message>{kStatusChange});
+}
+
+// Counts the windows it hears of; may stop listening on hearing one.
+class OpeningCounter : public TopLevelWindows::Listener {
+public:
+    OpeningCounter() { TopLevelWindows::addListener(this); }
+    ~OpeningCounter() { TopLevelWindows::removeListener(this); }
+    void windowOpened() override
+    {
+        ++heard;
+        if (onHearing)
+            onHearing();
+    }
+    int heard = 0;
+    std::function<void()> onHearing;
+};
+
+void TestTopLevelWindows::listenersHearOfEachOpening()
+{
+    OpeningCounter staying;
+    auto leaving = std::make_unique<OpeningCounter>();
+    // The first to hear drops the second before its turn, which must then not
+    // come (the sanitizer build sees a call to the freed listener).
+    staying.onHearing = [&] { leaving.reset(); };
+    QVERIFY(!TopLevelWindows::anyOpen());
+
+    RecordingWindow drawn(qtDialog());
+    QVERIFY(TopLevelWindows::anyOpen());
+    QCOMPARE(staying.heard, 1);
+    QVERIFY(!leaving);
+
+    staying.onHearing = nullptr;
+    RecordingWindow onConsole(consoleDialog());
+    QCOMPARE(staying.heard, 2);
+    drawn.close();
+    onConsole.close();
+    QVERIFY(!TopLevelWindows::anyOpen());
 }
 
 QTEST_MAIN(TestTopLevelWindows)

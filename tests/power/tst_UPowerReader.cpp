@@ -75,9 +75,12 @@ private slots:
 
     void readsTheDaemonOverTheBus_data();
     void readsTheDaemonOverTheBus();
+    void readsAgainWhatChanged();
     void nothingWithoutTheDaemon();
 
 private:
+    bool startMock();
+
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<UPowerMock> m_upower;
 };
@@ -193,13 +196,7 @@ void TestUPowerReader::readsTheDaemonOverTheBus()
     QFETCH(bool, isPresent);
     QFETCH(uint, warningLevel);
     QFETCH(PowerObservation, expected);
-    // One mock serves every row; the table tests above run without it.
-    if (!m_upower) {
-        m_bus = std::make_unique<PrivateBus>();
-        QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
-        m_upower = std::make_unique<UPowerMock>(*m_bus);
-        QVERIFY2(m_upower->start(), qPrintable(m_upower->error()));
-    }
+    QVERIFY(startMock());
     QVERIFY2(m_upower->setOnBattery(onBattery), qPrintable(m_upower->error()));
     QVERIFY2(m_upower->setDisplayDevice(type, state, percentage, isPresent, warningLevel), qPrintable(m_upower->error()));
 
@@ -207,6 +204,41 @@ void TestUPowerReader::readsTheDaemonOverTheBus()
 
     QVERIFY(observation);
     QCOMPARE(*observation, expected);
+}
+
+// A reader asks for the display device once and keeps reading its properties afresh.
+void TestUPowerReader::readsAgainWhatChanged()
+{
+    QVERIFY(startMock());
+    QVERIFY2(m_upower->setOnBattery(false), qPrintable(m_upower->error()));
+    QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kCharging, 57.0, true, kWarningNone),
+             qPrintable(m_upower->error()));
+    UPowerReader reader(m_bus->connection());
+    QCOMPARE(reader.read(), battery(Mains::Online, true, 57, Level::Normal));
+
+    QVERIFY2(m_upower->setOnBattery(true), qPrintable(m_upower->error()));
+    QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kDischarging, 20.0, true, kWarningLow),
+             qPrintable(m_upower->error()));
+    QCOMPARE(reader.read(), battery(Mains::Offline, false, 20, Level::Low));
+}
+
+// One mock serves every test that needs it; the table tests above run without it.
+bool TestUPowerReader::startMock()
+{
+    if (m_upower)
+        return true;
+    m_bus = std::make_unique<PrivateBus>();
+    if (!m_bus->start()) {
+        qWarning() << m_bus->error();
+        return false;
+    }
+    m_upower = std::make_unique<UPowerMock>(*m_bus);
+    if (!m_upower->start()) {
+        qWarning() << m_upower->error();
+        m_upower.reset();
+        return false;
+    }
+    return true;
 }
 
 void TestUPowerReader::nothingWithoutTheDaemon()

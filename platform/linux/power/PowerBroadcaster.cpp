@@ -17,18 +17,37 @@ void broadcast(WPARAM event)
 }  // namespace
 
 PowerBroadcaster::PowerBroadcaster(QDBusConnection bus, QString sysfsRoot, EventLoop& eventLoop)
-    : m_statusChanges(eventLoop, kBurstMs, [] { broadcast(PBT_APMPOWERSTATUSCHANGE); })
+    : m_bus(std::move(bus))
+    , m_statusChanges(eventLoop, kBurstMs, [] { broadcast(PBT_APMPOWERSTATUSCHANGE); })
     , m_poller(eventLoop, std::move(sysfsRoot), kPollMs, [this] { m_statusChanges.notify(); })
-    , m_watcher(std::move(bus))
 {
-    QObject::connect(&m_watcher, &PowerSignalWatcher::powerChanged, &m_watcher, [this] { m_statusChanges.notify(); });
+    TopLevelWindows::addListener(this);
+    if (TopLevelWindows::anyOpen())
+        startWatching();
+}
+
+PowerBroadcaster::~PowerBroadcaster()
+{
+    TopLevelWindows::removeListener(this);
+}
+
+void PowerBroadcaster::windowOpened()
+{
+    if (!isWatching())
+        startWatching();
+}
+
+void PowerBroadcaster::startWatching()
+{
+    m_watcher = std::make_unique<PowerSignalWatcher>(m_bus);
+    PowerSignalWatcher* watcher = m_watcher.get();
+    QObject::connect(watcher, &PowerSignalWatcher::powerChanged, watcher, [this] { m_statusChanges.notify(); });
     // The machine may sleep at once, so this one does not wait for a burst to end.
-    QObject::connect(&m_watcher, &PowerSignalWatcher::sleepAnnounced, &m_watcher,
-                     [] { broadcast(PBT_APMQUERYSUSPEND); });
-    QObject::connect(&m_watcher, &PowerSignalWatcher::upowerStarted, &m_watcher, [this] { onUPowerStarted(); });
-    QObject::connect(&m_watcher, &PowerSignalWatcher::upowerStopped, &m_watcher, [this] { onUPowerStopped(); });
+    QObject::connect(watcher, &PowerSignalWatcher::sleepAnnounced, watcher, [] { broadcast(PBT_APMQUERYSUSPEND); });
+    QObject::connect(watcher, &PowerSignalWatcher::upowerStarted, watcher, [this] { onUPowerStarted(); });
+    QObject::connect(watcher, &PowerSignalWatcher::upowerStopped, watcher, [this] { onUPowerStopped(); });
     // Watching comes first, so that UPower cannot come or go unseen after the look.
-    if (!m_watcher.isUPowerRunning())
+    if (!watcher->isUPowerRunning())
         m_poller.start();
 }
 

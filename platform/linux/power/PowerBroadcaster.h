@@ -1,6 +1,9 @@
 #pragma once
 #include <QDBusConnection>
 #include <QString>
+#include <memory>
+
+#include "platform/TopLevelWindows.h"
 
 #include "platform/linux/power/BroadcastCoalescer.h"
 #include "platform/linux/power/PowerSignalWatcher.h"
@@ -13,7 +16,9 @@ class EventLoop;
 
 // WM_POWERBROADCAST on Linux: UPower's and logind's signals, or a poll of
 // sysfs while UPower is not on the bus. A burst of changes is one broadcast.
-class PowerBroadcaster : public PowerEventSource {
+// Watching begins as the first window opens, since a broadcast has nowhere to
+// go before: `Torpora /run` that opens no window asks nothing of the bus for it.
+class PowerBroadcaster : public PowerEventSource, private TopLevelWindows::Listener {
 public:
     // The gathering of a burst, and the pause between two reads of sysfs.
     static constexpr UINT kBurstMs = 300;
@@ -23,15 +28,23 @@ public:
     // sysfsRoot: the kernel's power supply class, /sys/class/power_supply.
     // eventLoop: runs the timers; it must outlive the broadcaster.
     PowerBroadcaster(QDBusConnection bus, QString sysfsRoot, EventLoop& eventLoop);
+    ~PowerBroadcaster() override;
+    PowerBroadcaster(const PowerBroadcaster&) = delete;
+    PowerBroadcaster& operator=(const PowerBroadcaster&) = delete;
+
+    bool isWatching() const { return m_watcher != nullptr; }
 
 private:
+    void windowOpened() override;
+    void startWatching();
     void onUPowerStarted();
     void onUPowerStopped();
 
+    QDBusConnection m_bus;
     BroadcastCoalescer m_statusChanges;
     SysfsPowerPoller m_poller;
     // Last, so that it goes first and no signal reaches the others as they go.
-    PowerSignalWatcher m_watcher;
+    std::unique_ptr<PowerSignalWatcher> m_watcher;
 };
 
 }  // namespace platform

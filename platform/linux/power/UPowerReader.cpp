@@ -5,7 +5,7 @@
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
-#include <QDBusReply>
+#include <QDBusPendingReply>
 
 namespace platform {
 
@@ -61,20 +61,28 @@ UPowerReader::UPowerReader(QDBusConnection bus)
 {
 }
 
-std::optional<PowerObservation> UPowerReader::read() const
+// Calls that do not wait on each other's answers are in flight together, so a
+// read waits on UPower once, or twice the first time.
+std::optional<PowerObservation> UPowerReader::read()
 {
     if (!m_bus.isConnected())
         return std::nullopt;
-    const std::optional<QVariantMap> daemon = allProperties(kDaemonPath, kDaemonInterface);
-    if (!daemon)
+    QDBusPendingReply<QVariantMap> daemon = askAllProperties(kDaemonPath, kDaemonInterface);
+    if (!m_displayDevicePath) {
+        QDBusPendingReply<QDBusObjectPath> path = askDisplayDevicePath();
+        path.waitForFinished();
+        if (!path.isValid())
+            return std::nullopt;
+        m_displayDevicePath = path.value().path();
+    }
+    QDBusPendingReply<QVariantMap> device = askAllProperties(*m_displayDevicePath, kDeviceInterface);
+    daemon.waitForFinished();
+    device.waitForFinished();
+    if (!device.isValid())
+        m_displayDevicePath.reset();
+    if (!daemon.isValid() || !device.isValid())
         return std::nullopt;
-    const std::optional<QString> devicePath = displayDevicePath();
-    if (!devicePath)
-        return std::nullopt;
-    const std::optional<QVariantMap> device = allProperties(*devicePath, kDeviceInterface);
-    if (!device)
-        return std::nullopt;
-    return observationFrom(*daemon, *device);
+    return observationFrom(daemon.value(), device.value());
 }
 
 std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice)
@@ -102,25 +110,19 @@ std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap&
     return observation;
 }
 
-std::optional<QString> UPowerReader::displayDevicePath() const
+QDBusPendingCall UPowerReader::askDisplayDevicePath() const
 {
-    const QDBusMessage call =
-        QDBusMessage::createMethodCall(kService, kDaemonPath, kDaemonInterface, QStringLiteral("GetDisplayDevice"));
-    const QDBusReply<QDBusObjectPath> reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-    if (!reply.isValid())
-        return std::nullopt;
-    return reply.value().path();
+    return m_bus.asyncCall(
+        QDBusMessage::createMethodCall(kService, kDaemonPath, kDaemonInterface, QStringLiteral("GetDisplayDevice")),
+        kCallTimeoutMs);
 }
 
-std::optional<QVariantMap> UPowerReader::allProperties(const QString& path, const QString& interface) const
+QDBusPendingCall UPowerReader::askAllProperties(const QString& path, const QString& interface) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
         kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
     call << interface;
-    const QDBusReply<QVariantMap> reply = m_bus.call(call, QDBus::Block, kCallTimeoutMs);
-    if (!reply.isValid())
-        return std::nullopt;
-    return reply.value();
+    return m_bus.asyncCall(call, kCallTimeoutMs);
 }
 
 }  // namespace platform

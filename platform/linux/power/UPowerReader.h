@@ -2,6 +2,7 @@
 #include <optional>
 
 #include <QDBusConnection>
+#include <QDBusPendingCall>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,16 +18,19 @@ public:
 
     // Nothing when UPower does not answer, answers with an error, takes too
     // long or answers in types it does not use.
-    std::optional<PowerObservation> read() const;
+    std::optional<PowerObservation> read();
 
     // The daemon's and the display device's properties, as GetAll gives them.
     static std::optional<PowerObservation> observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice);
 
 private:
-    std::optional<QString> displayDevicePath() const;
-    std::optional<QVariantMap> allProperties(const QString& path, const QString& interface) const;
+    QDBusPendingCall askDisplayDevicePath() const;
+    QDBusPendingCall askAllProperties(const QString& path, const QString& interface) const;
 
     QDBusConnection m_bus;
+    // UPower names its display device once for its lifetime; asked again after a
+    // failed read.
+    std::optional<QString> m_displayDevicePath;
 };
 
 }  // namespace platform
