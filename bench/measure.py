@@ -202,7 +202,7 @@ def main():
     for figure in [*figures, idle_cost, memory]:
         print(figure.row())
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
-    print(absolute_row('statistics sample (this machine)', sample_ns / 1e6, 'ms', 2))
+    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 2))
     print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
 
 

@@ -23,6 +23,10 @@ namespace {
 const std::vector<std::uint16_t> kPorts(FileSharingTraffic::kFileSharingPorts.begin(),
                                         FileSharingTraffic::kFileSharingPorts.end());
 
+// Apart, so that every sample measured takes a census of the processes too: it is
+// the costly part of a sample.
+constexpr std::chrono::nanoseconds kCensusApart = ActivitySampler::kCensusInterval;
+
 constexpr std::array<const char*, 4> kValueNames{"KERNEL\\VMs", "MSNServer\\Throughput", "MSNServer\\Bytes",
                                                  "MSNServer\\Writes"};
 
@@ -77,7 +81,7 @@ void BM_SampleThisMachine(benchmark::State& state)
     const auto sampler = ActivitySampler::open("/proc", kPorts);
     std::chrono::nanoseconds now{0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(sampler->sample(now += std::chrono::milliseconds(250)));
+        benchmark::DoNotOptimize(sampler->sample(now += kCensusApart));
 }
 BENCHMARK(BM_SampleThisMachine)->Unit(benchmark::kMicrosecond);
 
@@ -99,7 +103,7 @@ void BM_SampleWithAListeningServer(benchmark::State& state)
     const auto sampler = ActivitySampler::open("/proc", ports);
     std::chrono::nanoseconds now{0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(sampler->sample(now += std::chrono::milliseconds(250)));
+        benchmark::DoNotOptimize(sampler->sample(now += kCensusApart));
     ::close(listener);
 }
 BENCHMARK(BM_SampleWithAListeningServer)->Unit(benchmark::kMicrosecond);
@@ -110,7 +114,7 @@ void BM_SampleThousandProcesses(benchmark::State& state)
     const auto sampler = ActivitySampler::open(tree.root(), kPorts);
     std::chrono::nanoseconds now{0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(sampler->sample(now += std::chrono::milliseconds(250)));
+        benchmark::DoNotOptimize(sampler->sample(now += kCensusApart));
 }
 BENCHMARK(BM_SampleThousandProcesses)->Unit(benchmark::kMicrosecond);
 
