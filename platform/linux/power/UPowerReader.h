@@ -28,8 +28,8 @@ private:
     QDBusPendingCall askAllProperties(const QString& path, const QString& interface) const;
 
     QDBusConnection m_bus;
-    // UPower names its display device once for its lifetime; asked again after a
-    // failed read.
+    // UPower names its display device once for its lifetime; asked again when the
+    // device's properties could not be read.
     std::optional<QString> m_displayDevicePath;
 };
 
