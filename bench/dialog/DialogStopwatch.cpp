@@ -25,6 +25,18 @@ rusage usageNow()
     return usage;
 }
 
+std::optional<std::chrono::milliseconds> holdFromArguments(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "first-paint") == 0)
+        return std::chrono::milliseconds(0);
+    if (argc == 3 && std::strcmp(argv[1], "idle") == 0) {
+        const int seconds = std::atoi(argv[2]);
+        if (seconds > 0)
+            return std::chrono::seconds(seconds);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 DialogStopwatch::DialogStopwatch(std::chrono::milliseconds hold) : m_hold(hold) {}
@@ -59,14 +71,14 @@ void DialogStopwatch::report() const
     std::_Exit(0);
 }
 
-std::optional<std::chrono::milliseconds> DialogStopwatch::holdFromArguments(int argc, char** argv)
+std::unique_ptr<DialogStopwatch> DialogStopwatch::watch(QCoreApplication& application, int argc, char** argv)
 {
-    if (argc == 2 && std::strcmp(argv[1], "first-paint") == 0)
-        return std::chrono::milliseconds(0);
-    if (argc == 3 && std::strcmp(argv[1], "idle") == 0) {
-        const int seconds = std::atoi(argv[2]);
-        if (seconds > 0)
-            return std::chrono::seconds(seconds);
+    const std::optional<std::chrono::milliseconds> hold = holdFromArguments(argc, argv);
+    if (!hold) {
+        std::fprintf(stderr, "usage: %s first-paint | idle SECONDS\n", argv[0]);
+        return nullptr;
     }
-    return std::nullopt;
+    auto stopwatch = std::make_unique<DialogStopwatch>(*hold);
+    application.installEventFilter(stopwatch.get());
+    return stopwatch;
 }

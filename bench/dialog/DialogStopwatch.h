@@ -1,6 +1,8 @@
 #pragma once
+#include <QCoreApplication>
 #include <QObject>
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // Watches every object of the application for the first paint of a top-level
@@ -12,9 +14,10 @@ class DialogStopwatch : public QObject {
 public:
     explicit DialogStopwatch(std::chrono::milliseconds hold);
 
-    // "first-paint" ends at the first paint; "idle SECONDS" holds the dialog open.
-    // Nothing for any other command line.
-    static std::optional<std::chrono::milliseconds> holdFromArguments(int argc, char** argv);
+    // A stopwatch watching the application as the command line says: "first-paint"
+    // ends at the first paint, "idle SECONDS" holds the dialog open. Null, after
+    // printing the usage, for any other command line.
+    static std::unique_ptr<DialogStopwatch> watch(QCoreApplication& application, int argc, char** argv);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

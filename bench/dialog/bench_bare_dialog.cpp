@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
-#include <cstdio>
 
 #include "DialogStopwatch.h"
 
@@ -92,13 +91,9 @@ void addControls(QDialog& dialog)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const std::optional<std::chrono::milliseconds> hold = DialogStopwatch::holdFromArguments(argc, argv);
-    if (!hold) {
-        std::fprintf(stderr, "usage: %s first-paint | idle SECONDS\n", argv[0]);
+    const std::unique_ptr<DialogStopwatch> stopwatch = DialogStopwatch::watch(application, argc, argv);
+    if (!stopwatch)
         return 2;
-    }
-    DialogStopwatch stopwatch(*hold);
-    application.installEventFilter(&stopwatch);
 
     QDialog dialog;
     dialog.setWindowTitle(QStringLiteral("Torpora"));

@@ -2,7 +2,6 @@
 // then InitInstance. The stopwatch watches from outside the program and ends the
 // process; the program itself is not changed for measuring.
 #include <QApplication>
-#include <cstdio>
 #include <string>
 
 #include "DialogStopwatch.h"
@@ -12,13 +11,9 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const std::optional<std::chrono::milliseconds> hold = DialogStopwatch::holdFromArguments(argc, argv);
-    if (!hold) {
-        std::fprintf(stderr, "usage: %s first-paint | idle SECONDS\n", argv[0]);
+    const std::unique_ptr<DialogStopwatch> stopwatch = DialogStopwatch::watch(application, argc, argv);
+    if (!stopwatch)
         return 2;
-    }
-    DialogStopwatch stopwatch(*hold);
-    application.installEventFilter(&stopwatch);
 
     // Named as the executable, so that it reads the program's settings.
     const std::string appName = "Torpora";

@@ -17,8 +17,8 @@ import dbus
 import dbusmock
 
 import test_unattended_run as e2e
-from test_unattended_run import (EXPECTED_CALLS, LOGIND_MANAGER, NO_POWER_SOURCE, NOT_SUSPENDED,
-                                 RUN_TIMEOUT_S, TorporaTestCase, sysfs_source)
+from test_unattended_run import (EXPECTED_CALLS, LOGIND_MANAGER, NOT_SUSPENDED, RUN_TIMEOUT_S,
+                                 TorporaTestCase)
 
 UPOWER_DAEMON = 'org.freedesktop.UPower'
 # What logind's absence reads like, whichever call finds it gone.
@@ -86,17 +86,6 @@ class UPowerFaultTest(TorporaTestCase):
 
     def add_upower_method(self, name, out_signature, code):
         self.upower.AddMethod(UPOWER_DAEMON, name, '', out_signature, code, dbus_interface=dbusmock.MOCK_IFACE)
-
-    def assertSysfsBelieved(self):
-        source = sysfs_source()
-        run = self.run_torpora(Mains_Mode=0, Mains_Nice=1, Battery_Mode=1, Battery_Nice=1)
-        if source is None:
-            self.assertRun(run, 4, stderr_has=NO_POWER_SOURCE)
-            self.assertEqual(self.sleep_calls(), [])
-            return
-        self.assertRun(run, 0)
-        expected = EXPECTED_CALLS[(0, 1)] if source == 'Mains' else EXPECTED_CALLS[(1, 1)]
-        self.assertEqual(self.sleep_calls(), expected, f'sysfs points to {source}')
 
     def test_upower_believed_when_it_answers(self):
         # The fixture itself: without a fault UPower's battery decides.

@@ -180,6 +180,18 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                 self.assertRun(run, 0)
                 self.assertEqual(self.sleep_calls(), calls)
 
+    def assertSysfsBelieved(self):
+        """A run takes the settings of the source sysfs points to, or ends with status 4 without one."""
+        source = sysfs_source()
+        run = self.run_torpora(Mains_Mode=0, Mains_Nice=1, Battery_Mode=1, Battery_Nice=1)
+        if source is None:
+            self.assertRun(run, 4, stderr_has=NO_POWER_SOURCE)
+            self.assertEqual(self.sleep_calls(), [])
+            return
+        self.assertRun(run, 0)
+        expected = EXPECTED_CALLS[(0, 1)] if source == 'Mains' else EXPECTED_CALLS[(1, 1)]
+        self.assertEqual(self.sleep_calls(), expected, f'sysfs points to {source}')
+
 
 class OnMainsTest(TorporaTestCase):
     def setUp(self):
@@ -377,15 +389,7 @@ class WithoutUPowerTest(TorporaTestCase):
         self.spawn_logind()
 
     def test_requests_with_the_settings_sysfs_points_to(self):
-        source = sysfs_source()
-        run = self.run_torpora(Mains_Mode=0, Mains_Nice=1, Battery_Mode=1, Battery_Nice=1)
-        if source is None:
-            self.assertRun(run, 4, stderr_has=NO_POWER_SOURCE)
-            self.assertEqual(self.sleep_calls(), [])
-            return
-        self.assertRun(run, 0)
-        expected = EXPECTED_CALLS[(0, 1)] if source == 'Mains' else EXPECTED_CALLS[(1, 1)]
-        self.assertEqual(self.sleep_calls(), expected, f'sysfs points to {source}')
+        self.assertSysfsBelieved()
 
 
 def tearDownModule():

@@ -7,13 +7,13 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <vector>
 
 #include "AviWriter.h"
 #include "BatteryClips.h"
 #include "MainsPulse.h"
+#include "ReplaceFile.h"
 
 namespace {
 
@@ -32,23 +32,6 @@ constexpr Clip kClips[] = {
     {"nobattery.avi", "Battery charging", 1, clipgen::drawNoBattery},
 };
 
-// Through a temporary file and a rename, so that a failed run leaves no half-written clip
-// that the build would take as up to date.
-bool writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& content)
-{
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(content.data()), static_cast<std::streamsize>(content.size()));
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -61,7 +44,7 @@ int main(int argc, char** argv)
     try {
         for (const Clip& clip : kClips) {
             const auto content = clipgen::AviWriter(clip.streamName, clip.framesPerSecond).write(clip.draw());
-            if (!writeFile(directory / clip.fileName, content)) {
+            if (!toolfiles::replaceFile(directory / clip.fileName, content)) {
                 std::cerr << "torpora-clipgen: cannot write '" << (directory / clip.fileName).string() << "'\n";
                 return 1;
             }

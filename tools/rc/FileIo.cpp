@@ -20,19 +20,4 @@ std::optional<std::string> readFile(const std::filesystem::path& path)
     return content;
 }
 
-bool replaceFile(const std::filesystem::path& path, std::string_view content)
-{
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        if (!out.flush())
-            return false;
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    return !error;
-}
-
 }  // namespace rc

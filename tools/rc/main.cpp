@@ -16,6 +16,7 @@
 #include "BinaryLoader.h"
 #include "CompileError.h"
 #include "FileIo.h"
+#include "ReplaceFile.h"
 #include "HeaderReader.h"
 #include "Lexer.h"
 #include "ScriptParser.h"
@@ -94,7 +95,7 @@ void run(const Options& options)
     const auto binaryFiles = rc::BinaryLoader(binaryDirectory, options.script).load(script);
 
     const std::string scriptName = std::filesystem::path(options.script).filename().string();
-    if (!rc::replaceFile(options.output, rc::TableWriter(scriptName).write(script)))
+    if (!toolfiles::replaceFile(options.output, rc::TableWriter(scriptName).write(script)))
         throw std::runtime_error("cannot write '" + options.output + "'");
 
     if (options.depfile.empty())
@@ -105,7 +106,7 @@ void run(const Options& options)
     rule += " " + depfilePath(options.script);
     for (const auto& file : binaryFiles)
         rule += " " + depfilePath(file);
-    if (!rc::replaceFile(options.depfile, rule + "\n"))
+    if (!toolfiles::replaceFile(options.depfile, rule + "\n"))
         throw std::runtime_error("cannot write '" + options.depfile + "'");
 }
 
