@@ -64,6 +64,11 @@ bool ProcFixture::removeProcess(int pid)
     return QDir(m_dir.filePath(QString::number(pid))).removeRecursively();
 }
 
+bool ProcFixture::writeLastPid(int pid)
+{
+    return writeFile("loadavg", "0.52 0.58 0.59 2/286 " + QByteArray::number(pid) + '\n');
+}
+
 bool ProcFixture::writeFile(const QString& relativePath, const QByteArray& content)
 {
     const QString path = m_dir.filePath(relativePath);

@@ -32,6 +32,8 @@ public:
     // The same process changed: it ran exec, renamed itself or exited.
     bool changeProcess(int pid, const FixtureProcess& process);
     bool removeProcess(int pid);
+    // The load average line, which ends with the pid the kernel handed out last.
+    bool writeLastPid(int pid);
     // Any file below the root, for entries that are not processes.
     bool writeFile(const QString& relativePath, const QByteArray& content);
     bool makeDirectory(const QString& relativePath);

@@ -23,6 +23,8 @@ private slots:
     void seesAYoungProcessExecIntoAnEmulator();
     void seesASettledProcessExecIntoAnEmulatorInTurn();
     void dropsAnEmulatorThatBecameAZombie();
+    void followsThePidsHandedOut_data();
+    void followsThePidsHandedOut();
     void openFailsWithoutAReadableRoot_data();
     void openFailsWithoutAReadableRoot();
     void countsThisProcessUnderTheRealProcRoot();
@@ -195,6 +197,42 @@ void TestProcessCensus::dropsAnEmulatorThatBecameAZombie()
     // It exited; its parent has not reaped it yet.
     QVERIFY(proc.changeProcess(900, process("qemu-system-x86", {}, 'Z')));
     QCOMPARE(census->countVirtualMachines(), 0u);
+}
+
+void TestProcessCensus::followsThePidsHandedOut_data()
+{
+    QTest::addColumn<QByteArray>("loadAverage");
+    QTest::addColumn<bool>("handsOutPids");
+    QTest::newRow("last pid") << QByteArray("0.52 0.58 0.59 2/286 100\n") << true;
+    // Without a last pid to go by, every census lists.
+    QTest::newRow("no last pid") << QByteArray("0.52 0.58 0.59 2/286\n") << false;
+    QTest::newRow("garbage") << QByteArray("\xff 12a\n") << false;
+}
+
+void TestProcessCensus::followsThePidsHandedOut()
+{
+    QFETCH(QByteArray, loadAverage);
+    QFETCH(bool, handsOutPids);
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.writeFile("loadavg", loadAverage));
+    QVERIFY(proc.addProcess(100, process("bash", "/usr/bin/bash")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    QVERIFY(proc.addProcess(101, process("qemu-system-x86", "/usr/bin/qemu-system-x86_64")));
+    if (handsOutPids)
+        QVERIFY(proc.writeLastPid(101));
+    QCOMPARE(census->countVirtualMachines(), 1u);
+    // It ends, and no pid is handed out after it.
+    QVERIFY(proc.removeProcess(101));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+    QVERIFY(proc.removeProcess(100));
+    QVERIFY(proc.addProcess(102, process("dos", "/usr/bin/dosbox")));
+    if (handsOutPids)
+        QVERIFY(proc.writeLastPid(102));
+    QCOMPARE(census->countVirtualMachines(), 1u);
 }
 
 void TestProcessCensus::openFailsWithoutAReadableRoot_data()

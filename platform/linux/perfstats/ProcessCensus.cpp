@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 13> kNames{
 // How long a new process is looked at on every census, and how many settled ones
 // are looked at again per census.
 constexpr int kWatchedSeconds = 2;
-constexpr std::size_t kTurnSize = 16;
+constexpr std::size_t kTurnSize = 4;
 
 bool isProcessId(const char* name)
 {
@@ -125,7 +125,18 @@ ProcessCensus::~ProcessCensus()
 
 std::uint32_t ProcessCensus::countVirtualMachines()
 {
-    list();
+    // While no pid has been handed out there is no new process to find, and the
+    // known ones are gone through as if listed: those that have ended drop out when
+    // they are looked at, the rest count as before.
+    const std::optional<pid_t> lastPid = readLastPid();
+    if (!lastPid || lastPid != m_lastPid) {
+        list();
+        m_lastPid = lastPid;
+    } else {
+        m_listing.clear();
+        for (const Process& process : m_known)
+            m_listing.push_back({process.pid, process.inode});
+    }
     const std::uint64_t now = ticksSinceBoot();
     std::size_t turn = 0;
     pid_t turnNext = 0;
@@ -173,6 +184,28 @@ void ProcessCensus::list()
     const auto byPid = [](const Listed& a, const Listed& b) { return a.pid < b.pid; };
     if (!std::ranges::is_sorted(m_listing, byPid))
         std::ranges::sort(m_listing, byPid);
+}
+
+std::optional<pid_t> ProcessCensus::readLastPid() const
+{
+    const int fd = ::openat(::dirfd(m_procDirectory), "loadavg", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::array<char, 128> buffer;
+    const ssize_t length = ::read(fd, buffer.data(), buffer.size());
+    ::close(fd);
+    if (length <= 0)
+        return std::nullopt;
+    // "0.52 0.58 0.59 2/286 12345": the last field is the pid handed out last.
+    std::string_view text(buffer.data(), static_cast<std::size_t>(length));
+    while (text.ends_with('\n'))
+        text.remove_suffix(1);
+    const std::string_view field = text.substr(text.rfind(' ') + 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), pid);
+    if (error != std::errc() || end != field.data() + field.size() || field.empty())
+        return std::nullopt;
+    return pid;
 }
 
 std::optional<ProcessCensus::Process> ProcessCensus::examine(const Listed& listed) const

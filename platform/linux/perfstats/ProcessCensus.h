@@ -15,13 +15,14 @@ namespace platform {
 // Counts the running DOS emulators and virtual machines under a proc root, by the
 // name of each process and by the base name of its executable.
 //
-// A census lists the processes afresh every time but reads a process's files only
-// when it needs to: when it is new (a pid not listed before, or listed under
-// another inode, which is how a reused pid shows), while it is young (launchers
-// and shells exec into what they start), while it is counted (so that a machine
-// that has exited but is not yet reaped drops out), and a few at a time in turn,
-// for a process that execs into an emulator long after it started. The rest costs
-// nothing but its line in the listing.
+// A census lists the processes afresh whenever a pid has been handed out since the
+// last listing (the kernel's last pid in loadavg; without it, every time), and reads
+// a process's files only when it needs to: when it is new (a pid not listed before,
+// or listed under another inode, which is how a reused pid shows), while it is young
+// (launchers and shells exec into what they start), while it is counted (so that a
+// machine that has exited, or exited and is not yet reaped, drops out), and a few at
+// a time in turn, for a process that execs into an emulator long after it started.
+// The rest costs nothing but its line in the listing.
 class ProcessCensus {
 public:
     // Null when the proc root cannot be read.
@@ -50,6 +51,7 @@ private:
 
     explicit ProcessCensus(DIR* procDirectory);
     void list();
+    std::optional<pid_t> readLastPid() const;
     // Empty when the process went away after the listing.
     std::optional<Process> examine(const Listed& listed) const;
     bool isWatched(const Process& process, std::uint64_t now) const;
@@ -61,6 +63,7 @@ private:
     std::vector<Listed> m_listing;
     std::vector<Process> m_known;
     std::vector<Process> m_next;
+    std::optional<pid_t> m_lastPid;
     // Where the next turn of looking again at settled processes starts.
     pid_t m_turnFrom = 0;
 };
