@@ -5,7 +5,8 @@
 //                            a state picked by it), and an exe link to <exe> when
 //                            it is not empty;
 //   !<text>                  a process whose stat file holds <text>;
-//   #<text>                  an entry that is no process and must not be counted.
+//   #<text>                  an entry that is no process and must not be counted;
+//   %<text>                  the load average line, with or without a last pid.
 #include <unistd.h>
 
 #include <array>
@@ -49,6 +50,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view line = text.substr(0, newline);
         text = newline == std::string_view::npos ? std::string_view() : text.substr(newline + 1);
         const std::string pid = std::to_string(entry);
+        if (line.starts_with('%')) {
+            proc.write("loadavg", line.substr(1));
+            continue;
+        }
         if (line.starts_with('#')) {
             proc.write("self" + pid + "/stat", line.substr(1));
             continue;

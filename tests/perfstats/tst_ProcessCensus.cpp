@@ -25,6 +25,7 @@ private slots:
     void dropsAnEmulatorThatBecameAZombie();
     void followsThePidsHandedOut_data();
     void followsThePidsHandedOut();
+    void listsOnceMoreAfterANewPid();
     void openFailsWithoutAReadableRoot_data();
     void openFailsWithoutAReadableRoot();
     void countsThisProcessUnderTheRealProcRoot();
@@ -232,6 +233,23 @@ void TestProcessCensus::followsThePidsHandedOut()
     QVERIFY(proc.addProcess(102, process("dos", "/usr/bin/dosbox")));
     if (handsOutPids)
         QVERIFY(proc.writeLastPid(102));
+    QCOMPARE(census->countVirtualMachines(), 1u);
+}
+
+void TestProcessCensus::listsOnceMoreAfterANewPid()
+{
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.writeLastPid(100));
+    QVERIFY(proc.addProcess(100, process("bash", "/usr/bin/bash")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    // The kernel hands out the pid a moment before the process shows in the listing.
+    QVERIFY(proc.writeLastPid(101));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+    QVERIFY(proc.addProcess(101, process("dosbox", "/usr/bin/dosbox")));
     QCOMPARE(census->countVirtualMachines(), 1u);
 }
 

@@ -127,11 +127,15 @@ std::uint32_t ProcessCensus::countVirtualMachines()
 {
     // While no pid has been handed out there is no new process to find, and the
     // known ones are gone through as if listed: those that have ended drop out when
-    // they are looked at, the rest count as before.
+    // they are looked at, the rest count as before. A process is listed a moment
+    // after its pid is handed out, so a new last pid is listed twice: when it is
+    // seen, and at the next census.
     const std::optional<pid_t> lastPid = readLastPid();
-    if (!lastPid || lastPid != m_lastPid) {
+    const bool unchanged = lastPid && lastPid == m_lastPid;
+    m_lastPid = lastPid;
+    if (!unchanged || !m_listedCaughtUp) {
         list();
-        m_lastPid = lastPid;
+        m_listedCaughtUp = unchanged;
     } else {
         m_listing.clear();
         for (const Process& process : m_known)

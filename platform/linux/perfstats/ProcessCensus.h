@@ -15,8 +15,8 @@ namespace platform {
 // Counts the running DOS emulators and virtual machines under a proc root, by the
 // name of each process and by the base name of its executable.
 //
-// A census lists the processes afresh whenever a pid has been handed out since the
-// last listing (the kernel's last pid in loadavg; without it, every time), and reads
+// A census lists the processes afresh whenever a pid has been handed out lately
+// (the kernel's last pid in loadavg; without it, every time), and reads
 // a process's files only when it needs to: when it is new (a pid not listed before,
 // or listed under another inode, which is how a reused pid shows), while it is young
 // (launchers and shells exec into what they start), while it is counted (so that a
@@ -63,7 +63,10 @@ private:
     std::vector<Listed> m_listing;
     std::vector<Process> m_known;
     std::vector<Process> m_next;
+    // The last pid handed out at the previous census, and whether a census has listed
+    // since that pid was first seen.
     std::optional<pid_t> m_lastPid;
+    bool m_listedCaughtUp = false;
     // Where the next turn of looking again at settled processes starts.
     pid_t m_turnFrom = 0;
 };
