@@ -97,10 +97,10 @@ class Figure:
                 f'| {ratio:.2f} × | ≤ {self.goal} × | {met} |')
 
 
-def benchmark_median(executable, name, repetitions):
+def benchmark_median(executable, name, repetitions, wrapper=()):
     """The median time of one Google Benchmark, in nanoseconds."""
     output = subprocess.run(
-        [executable, f'--benchmark_filter=^{name}$', f'--benchmark_repetitions={repetitions}',
+        [*wrapper, executable, f'--benchmark_filter=^{name}$', f'--benchmark_repetitions={repetitions}',
          '--benchmark_report_aggregates_only=true', '--benchmark_format=json'],
         check=True, capture_output=True, text=True, timeout=RUN_TIMEOUT_S).stdout
     for entry in json.loads(output)['benchmarks']:
@@ -108,6 +108,16 @@ def benchmark_median(executable, name, repetitions):
             scale = {'ns': 1, 'us': 1e3, 'ms': 1e6, 's': 1e9}[entry['time_unit']]
             return entry['real_time'] * scale
     raise RuntimeError(f'{executable} gave no median for {name}')
+
+
+def private_pid_namespace():
+    """The command prefix that runs a program in a PID namespace of its own, empty where none can be made."""
+    command = ['unshare', '--pid', '--fork', '--mount-proc', '--kill-child', '--']
+    try:
+        made = subprocess.run([*command, 'true'], capture_output=True, timeout=RUN_TIMEOUT_S).returncode == 0
+    except OSError:
+        made = False
+    return command if made else []
 
 
 def absolute_row(name, value, unit, goal):
@@ -196,6 +206,11 @@ def main():
         probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
         sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
                                      arguments.runs)
+        # Alone in a PID namespace the census sees its own 1,000 processes and nothing else.
+        census = build / 'bench' / 'perfstats' / 'bench_census'
+        alone = private_pid_namespace()
+        census_sample_ns = benchmark_median(census, 'BM_SampleThousandRealProcesses', arguments.runs, alone)
+        listing_census_ns = benchmark_median(census, 'BM_CensusThousandProcessesAfterANewPid', arguments.runs, alone)
 
     print('| figure | Torpora | baseline | ratio | goal | met |')
     print('|---|---|---|---|---|---|')
@@ -203,6 +218,10 @@ def main():
         print(figure.row())
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
     print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 2))
+    where = 'a PID namespace of their own' if alone else 'this machine, beside its own'
+    print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 1))
+    print(absolute_row(f'process census (1,000 processes in {where}, a pid handed out since the last)',
+                       listing_census_ns / 1e6, 'ms', 1))
     print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
 
 

@@ -144,7 +144,7 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
-            with subprocess.Popen([TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+            with subprocess.Popen(self.torpora_command(arguments), env=environment, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
                 try:
                     yield process
@@ -152,6 +152,10 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                     if process.poll() is None:
                         process.kill()
                         process.wait()
+
+    def torpora_command(self, arguments):
+        """How Torpora is started; a suite may start it through a wrapper."""
+        return [TORPORA, *arguments]
 
     def sleep_calls(self):
         """The calls logind received that belong to suspending, oldest first."""

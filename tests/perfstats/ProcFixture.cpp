@@ -1,5 +1,8 @@
 #include "ProcFixture.h"
 
+#include <errno.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,14 +25,48 @@ std::filesystem::path ProcFixture::root() const
     return std::filesystem::path(m_dir.path().toStdString());
 }
 
+bool ProcFixture::addProcess(int pid, const FixtureProcess& process)
+{
+    return writeProcess(QString::number(pid), pid, process);
+}
+
 bool ProcFixture::addProcess(int pid, const QByteArray& comm)
 {
-    return makeDirectory(QString::number(pid)) && writeFile(QString::number(pid) + "/comm", comm);
+    return addProcess(pid, FixtureProcess{comm.endsWith('\n') ? comm.chopped(1) : comm, 'S', 0, {}});
+}
+
+bool ProcFixture::replaceProcess(int pid, const FixtureProcess& process)
+{
+    const QString directory = QString::number(pid);
+    const QString replacement = directory + ".new";
+    return writeProcess(replacement, pid, process) && removeProcess(pid)
+        && QDir(m_dir.path()).rename(replacement, directory);
+}
+
+bool ProcFixture::changeProcess(int pid, const FixtureProcess& process)
+{
+    return writeProcess(QString::number(pid), pid, process);
+}
+
+bool ProcFixture::writeProcess(const QString& directory, int pid, const FixtureProcess& process)
+{
+    const QByteArray stat = QByteArray::number(pid) + " (" + process.name + ") " + process.state
+        + " 1 1 1 0 -1 4194560 210 0 0 0 5 3 0 0 20 0 1 0 " + QByteArray::number(process.startTime)
+        + " 8835072 321 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 3 0 0 0 0 0\n";
+    const QByteArray exe = QFile::encodeName(m_dir.filePath(directory + "/exe"));
+    if (!makeDirectory(directory) || !writeFile(directory + "/stat", stat) || (::unlink(exe) != 0 && errno != ENOENT))
+        return false;
+    return process.exe.isEmpty() || ::symlink(process.exe.constData(), exe.constData()) == 0;
 }
 
 bool ProcFixture::removeProcess(int pid)
 {
     return QDir(m_dir.filePath(QString::number(pid))).removeRecursively();
+}
+
+bool ProcFixture::writeLastPid(int pid)
+{
+    return writeFile("loadavg", "0.52 0.58 0.59 2/286 " + QByteArray::number(pid) + '\n');
 }
 
 bool ProcFixture::writeFile(const QString& relativePath, const QByteArray& content)

@@ -4,9 +4,12 @@
 #include <QtTest>
 
 #include "ProcFixture.h"
+#include "platform/linux/perfstats/BootTicks.h"
 #include "platform/linux/perfstats/ProcessCensus.h"
 
 using platform::ProcessCensus;
+
+Q_DECLARE_METATYPE(FixtureProcess)
 
 class TestProcessCensus : public QObject {
     Q_OBJECT
@@ -16,47 +19,79 @@ private slots:
     void countsEmulatorsAndVirtualMachines();
     void skipsEntriesThatAreNotLiveProcesses();
     void seesProcessesComeAndGo();
+    void seesAReusedPid();
+    void seesAYoungProcessExecIntoAnEmulator();
+    void seesASettledProcessExecIntoAnEmulatorInTurn();
+    void dropsAnEmulatorThatBecameAZombie();
+    void followsThePidsHandedOut_data();
+    void followsThePidsHandedOut();
+    void listsOnceMoreAfterANewPid();
     void openFailsWithoutAReadableRoot_data();
     void openFailsWithoutAReadableRoot();
     void countsThisProcessUnderTheRealProcRoot();
 };
 
+namespace {
+
+FixtureProcess process(const QByteArray& name, const QByteArray& exe = {}, char state = 'S')
+{
+    return FixtureProcess{name, state, 0, exe};
+}
+
+}  // namespace
+
 void TestProcessCensus::countsEmulatorsAndVirtualMachines_data()
 {
-    QTest::addColumn<QByteArrayList>("names");
-    QTest::addColumn<uint>("expected");
+    QTest::addColumn<FixtureProcess>("candidate");
+    QTest::addColumn<bool>("counted");
 
-    QTest::newRow("ordinary processes") << QByteArrayList{"bash\n", "systemd\n", "kworker/0:1\n"} << 0u;
-    // The kernel keeps 15 characters of "qemu-system-x86_64".
-    QTest::newRow("truncated qemu") << QByteArrayList{"bash\n", "qemu-system-x86\n"} << 1u;
-    QTest::newRow("dosbox-x") << QByteArrayList{"dosbox-x\n", "bash\n"} << 1u;
-    QTest::newRow("every kind") << QByteArrayList{"dosbox\n",       "dosbox-staging\n", "dosemu.bin\n",
-                                                  "qemu-system-aar\n", "qemu-kvm\n",     "VirtualBoxVM\n",
-                                                  "VBoxHeadless\n", "VBoxSDL\n",        "vmware-vmx\n"}
-                                << 9u;
-    QTest::newRow("look-alikes") << QByteArrayList{"qemu-img\n",     "qemu-kvm-helper\n", "qemu-system\n",
-                                                   "VBoxSVC\n",      "VirtualBox\n",      "vmware-tray\n",
-                                                   "xdosbox\n",      "QEMU-SYSTEM-X86\n", "DOSBox\n"}
-                                 << 0u;
-    QTest::newRow("no newline") << QByteArrayList{"dosbox", "qemu-kvm"} << 2u;
-    QTest::newRow("garbage") << QByteArrayList{"", "\n", QByteArray("\0\xff\n", 3), QByteArray(5000, 'q')} << 0u;
-    QTest::newRow("name after a newline") << QByteArrayList{"bash\nqemu-kvm\n"} << 0u;
+    for (const char* name : {"dosbox", "dosbox-x", "dosbox-staging", "dosemu", "dosemu.bin", "pcem", "86Box", "bochs",
+                             "qemu-kvm", "VirtualBoxVM", "VBoxHeadless", "VBoxSDL", "vmware-vmx"}) {
+        QTest::addRow("name %s", name) << process(name) << true;
+        QTest::addRow("executable %s", name) << process("launcher", QByteArray("/opt/emu/") + name) << true;
+    }
+    // The kernel keeps 15 characters of "qemu-system-x86_64"; the executable has them all.
+    QTest::newRow("cut qemu name") << process("qemu-system-x86") << true;
+    QTest::newRow("qemu renamed by -name process=") << process("guest-vm", "/usr/bin/qemu-system-aarch64") << true;
+    QTest::newRow("started through a link") << process("dos", "/home/u/dosbox/dosbox") << true;
+    QTest::newRow("started as an AppImage") << process("AppRun", "/tmp/.mount_DOSBoxRQd1/usr/bin/dosbox-x") << true;
+    QTest::newRow("executable replaced") << process("dos", "/usr/bin/dosbox (deleted)") << true;
+    QTest::newRow("stopped") << process("dosbox", "/usr/bin/dosbox", 'T') << true;
+
+    QTest::newRow("ordinary") << process("bash", "/usr/bin/bash") << false;
+    QTest::newRow("kernel thread") << process("kworker/0:1-events") << false;
+    // exec -a sets argv[0] only, which the census does not read.
+    QTest::newRow("sleep started as dosbox") << process("sleep", "/usr/bin/sleep") << false;
+    QTest::newRow("zombie qemu") << process("qemu-system-x86", {}, 'Z') << false;
+    QTest::newRow("zombie with a link") << process("dosbox", "/usr/bin/dosbox", 'Z') << false;
+    QTest::newRow("dead") << process("dosbox", "/usr/bin/dosbox", 'X') << false;
+    QTest::newRow("emulator's directory") << process("run", "/opt/dosbox/run") << false;
+    QTest::newRow("name with a suffix") << process("dosboxer", "/usr/local/bin/dosboxer") << false;
+    QTest::newRow("executable with a suffix") << process("dos", "/usr/bin/dosboxer (deleted)") << false;
+    for (const char* name : {"xdosbox", "DOSBox", "dosbox ", "qemu-img", "qemu-kvm-helper", "qemu-system", "qemu-system-",
+                             "QEMU-SYSTEM-X86", "VBoxSVC", "VirtualBox", "vmware-tray", "bochs-dlx", "86box"}) {
+        QTest::addRow("look-alike %s", name) << process(name) << false;
+    }
+    QTest::newRow("empty") << process("") << false;
+    QTest::newRow("name after a newline") << process("bash\nqemu-kvm") << false;
+    QTest::newRow("longer than a read") << process(QByteArray(5000, 'q')) << false;
 }
 
 void TestProcessCensus::countsEmulatorsAndVirtualMachines()
 {
-    QFETCH(QByteArrayList, names);
-    QFETCH(uint, expected);
+    QFETCH(FixtureProcess, candidate);
+    QFETCH(bool, counted);
 
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    int pid = 1;
-    for (const QByteArray& name : names)
-        QVERIFY(proc.addProcess(pid++, name));
+    QVERIFY(proc.addProcess(1, process("systemd", "/usr/lib/systemd/systemd")));
+    QVERIFY(proc.addProcess(2, candidate));
 
     const auto census = ProcessCensus::open(proc.root());
     QVERIFY(census);
-    QCOMPARE(census->countVirtualMachines(), expected);
+    QCOMPARE(census->countVirtualMachines(), counted ? 1u : 0u);
+    // Looking again finds the same.
+    QCOMPARE(census->countVirtualMachines(), counted ? 1u : 0u);
 }
 
 void TestProcessCensus::skipsEntriesThatAreNotLiveProcesses()
@@ -64,13 +99,16 @@ void TestProcessCensus::skipsEntriesThatAreNotLiveProcesses()
     ProcFixture proc;
     QVERIFY(proc.isValid());
     QVERIFY(proc.addProcess(100, "qemu-kvm\n"));
-    // Listed, but gone before its name could be read.
+    // Listed, but gone before its files could be read.
     QVERIFY(proc.makeDirectory("200"));
-    QVERIFY(proc.makeDirectory("300/comm"));
-    QVERIFY(proc.writeFile("400", "qemu-kvm\n"));
-    QVERIFY(proc.writeFile("self/comm", "qemu-kvm\n"));
-    QVERIFY(proc.writeFile("12a/comm", "qemu-kvm\n"));
-    QVERIFY(proc.writeFile("-5/comm", "qemu-kvm\n"));
+    QVERIFY(proc.makeDirectory("300/stat"));
+    QVERIFY(proc.writeFile("400", "400 (qemu-kvm) S\n"));
+    QVERIFY(proc.writeFile("500/stat", "500 (qemu-kvm) S 1 1 1\n"));
+    QVERIFY(proc.writeFile("600/stat", "qemu-kvm\n"));
+    QVERIFY(proc.writeFile("self/stat", "1 (qemu-kvm) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 7\n"));
+    QVERIFY(proc.writeFile("12a/stat", "1 (qemu-kvm) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 7\n"));
+    QVERIFY(proc.writeFile("-5/stat", "1 (qemu-kvm) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 7\n"));
+    QVERIFY(proc.writeFile("99999999999999999999/stat", "1 (qemu-kvm) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 7\n"));
 
     const auto census = ProcessCensus::open(proc.root());
     QVERIFY(census);
@@ -92,6 +130,127 @@ void TestProcessCensus::seesProcessesComeAndGo()
 
     QVERIFY(proc.removeProcess(4242));
     QCOMPARE(census->countVirtualMachines(), 1u);
+    QVERIFY(proc.removeProcess(4243));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+}
+
+void TestProcessCensus::seesAReusedPid()
+{
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.addProcess(700, process("bash", "/usr/bin/bash")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    // Between two censuses the process ended and its pid went to an emulator, both long ago.
+    QVERIFY(proc.replaceProcess(700, process("dosbox", "/usr/bin/dosbox")));
+    QCOMPARE(census->countVirtualMachines(), 1u);
+    QVERIFY(proc.replaceProcess(700, process("bash", "/usr/bin/bash")));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+}
+
+void TestProcessCensus::seesAYoungProcessExecIntoAnEmulator()
+{
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    // A shell that has just forked and not yet run what it starts.
+    FixtureProcess child{"bash", 'S', platform::ticksSinceBoot(), "/usr/bin/bash"};
+    QVERIFY(proc.addProcess(800, child));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    // exec keeps the pid, the start time and the directory.
+    QVERIFY(proc.changeProcess(800, FixtureProcess{"dos", 'S', child.startTime, "/usr/bin/dosbox"}));
+    QCOMPARE(census->countVirtualMachines(), 1u);
+}
+
+void TestProcessCensus::seesASettledProcessExecIntoAnEmulatorInTurn()
+{
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    constexpr int kProcesses = 100;
+    for (int pid = 1; pid <= kProcesses; ++pid)
+        QVERIFY(proc.addProcess(pid, process("bash", "/usr/bin/bash")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    // A launcher that waited at its menu for minutes before it ran exec.
+    QVERIFY(proc.changeProcess(77, process("dos", "/usr/bin/dosbox")));
+    int censuses = 1;
+    while (census->countVirtualMachines() == 0u && censuses < kProcesses)
+        ++censuses;
+    // Every process has its turn within a round of the table, whatever the turn's size.
+    QVERIFY2(censuses < kProcesses, "the exec was never seen");
+}
+
+void TestProcessCensus::dropsAnEmulatorThatBecameAZombie()
+{
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.addProcess(900, process("qemu-system-x86", "/usr/bin/qemu-system-x86_64")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 1u);
+
+    // It exited; its parent has not reaped it yet.
+    QVERIFY(proc.changeProcess(900, process("qemu-system-x86", {}, 'Z')));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+}
+
+void TestProcessCensus::followsThePidsHandedOut_data()
+{
+    QTest::addColumn<QByteArray>("loadAverage");
+    QTest::addColumn<bool>("handsOutPids");
+    QTest::newRow("last pid") << QByteArray("0.52 0.58 0.59 2/286 100\n") << true;
+    // Without a last pid to go by, every census lists.
+    QTest::newRow("no last pid") << QByteArray("0.52 0.58 0.59 2/286\n") << false;
+    QTest::newRow("garbage") << QByteArray("\xff 12a\n") << false;
+}
+
+void TestProcessCensus::followsThePidsHandedOut()
+{
+    QFETCH(QByteArray, loadAverage);
+    QFETCH(bool, handsOutPids);
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.writeFile("loadavg", loadAverage));
+    QVERIFY(proc.addProcess(100, process("bash", "/usr/bin/bash")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    QVERIFY(proc.addProcess(101, process("qemu-system-x86", "/usr/bin/qemu-system-x86_64")));
+    if (handsOutPids)
+        QVERIFY(proc.writeLastPid(101));
+    QCOMPARE(census->countVirtualMachines(), 1u);
+    // It ends, and no pid is handed out after it.
+    QVERIFY(proc.removeProcess(101));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+    QVERIFY(proc.removeProcess(100));
+    QVERIFY(proc.addProcess(102, process("dos", "/usr/bin/dosbox")));
+    if (handsOutPids)
+        QVERIFY(proc.writeLastPid(102));
+    QCOMPARE(census->countVirtualMachines(), 1u);
+}
+
+void TestProcessCensus::listsOnceMoreAfterANewPid()
+{
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(proc.writeLastPid(100));
+    QVERIFY(proc.addProcess(100, process("bash", "/usr/bin/bash")));
+    const auto census = ProcessCensus::open(proc.root());
+    QVERIFY(census);
+    QCOMPARE(census->countVirtualMachines(), 0u);
+
+    // The kernel hands out the pid a moment before the process shows in the listing.
+    QVERIFY(proc.writeLastPid(101));
+    QCOMPARE(census->countVirtualMachines(), 0u);
+    QVERIFY(proc.addProcess(101, process("dosbox", "/usr/bin/dosbox")));
+    QCOMPARE(census->countVirtualMachines(), 1u);
 }
 
 void TestProcessCensus::openFailsWithoutAReadableRoot_data()
@@ -112,15 +271,12 @@ void TestProcessCensus::openFailsWithoutAReadableRoot()
 
 void TestProcessCensus::countsThisProcessUnderTheRealProcRoot()
 {
-    const auto census = ProcessCensus::open("/proc");
-    QVERIFY(census);
     char ownName[16] = {};
     QCOMPARE(::prctl(PR_GET_NAME, ownName), 0);
-
-    const std::uint32_t before = census->countVirtualMachines();
+    const std::uint32_t before = ProcessCensus::open("/proc")->countVirtualMachines();
     // The kernel cuts the name at 15 characters, as it does for a real emulator.
     QCOMPARE(::prctl(PR_SET_NAME, "qemu-system-x86_64"), 0);
-    const std::uint32_t during = census->countVirtualMachines();
+    const std::uint32_t during = ProcessCensus::open("/proc")->countVirtualMachines();
     QCOMPARE(::prctl(PR_SET_NAME, ownName), 0);
 
     QCOMPARE(during, before + 1);

@@ -6,15 +6,31 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
+
+#include "platform/linux/perfstats/BootTicks.h"
 
 namespace platform {
 namespace {
 
-// Emulators run under names that carry the version or the guest architecture.
-constexpr std::array<std::string_view, 3> kNamePrefixes{"dosbox", "dosemu", "qemu-system-"};
-constexpr std::array<std::string_view, 5> kExactNames{"qemu-kvm", "VirtualBoxVM", "VBoxHeadless", "VBoxSDL",
-                                                      "vmware-vmx"};
+// The emulators and virtual machines, by the names their processes run under. A
+// machine of QEMU's is qemu-system-<guest architecture>, so that family goes by its
+// prefix; every other name must match whole, so that tools beside an emulator
+// (qemu-img, VBoxSVC, the VirtualBox manager) and names that merely start alike do
+// not count.
+constexpr std::string_view kQemuSystemPrefix = "qemu-system-";
+constexpr std::array<std::string_view, 13> kNames{
+    // DOS emulators: DOSBox and its forks, dosemu (and the binary its script starts),
+    // PCem (its Linux build), 86Box, Bochs.
+    "dosbox", "dosbox-x", "dosbox-staging", "dosemu", "dosemu.bin", "pcem", "86Box", "bochs",
+    // Desktop virtual machines: QEMU with KVM, VirtualBox's VM processes, VMware's.
+    "qemu-kvm", "VirtualBoxVM", "VBoxHeadless", "VBoxSDL", "vmware-vmx"};
+
+// How long a new process is looked at on every census, and how many settled ones
+// are looked at again per census.
+constexpr int kWatchedSeconds = 2;
+constexpr std::size_t kTurnSize = 4;
 
 bool isProcessId(const char* name)
 {
@@ -27,27 +43,63 @@ bool isProcessId(const char* name)
     return true;
 }
 
-// The process name, or an empty view when the process went away after the listing.
-std::string_view readName(int procFd, const char* processId, std::array<char, 64>& buffer)
+// "<pid>/<file>", or an empty string when the pid is too long to be one.
+std::array<char, NAME_MAX + 8> processPath(pid_t pid, std::string_view file)
 {
-    constexpr std::string_view kFile = "/comm";
-    std::array<char, NAME_MAX + kFile.size() + 1> path;
-    const std::size_t idLength = std::strlen(processId);
-    if (idLength > NAME_MAX)
+    std::array<char, NAME_MAX + 8> path{};
+    const auto [end, error] = std::to_chars(path.data(), path.data() + NAME_MAX, pid);
+    if (error != std::errc() || static_cast<std::size_t>(path.data() + path.size() - end) <= file.size() + 1)
         return {};
-    std::memcpy(path.data(), processId, idLength);
-    std::memcpy(path.data() + idLength, kFile.data(), kFile.size());
-    path[idLength + kFile.size()] = '\0';
+    *end = '/';
+    std::memcpy(end + 1, file.data(), file.size());
+    return path;
+}
 
-    const int fd = ::openat(procFd, path.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+// What the census needs of /proc/<pid>/stat: "<pid> (<name>) <state> ..." with the
+// start time as the 22nd field. The name may hold spaces and parentheses, so it
+// ends at the last ')'.
+struct StatLine {
+    std::string_view name;
+    char state;
+    std::uint64_t startTime;
+};
+
+std::optional<StatLine> parseStat(std::string_view text)
+{
+    const std::size_t open = text.find('(');
+    const std::size_t close = text.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open
+        || close + 2 >= text.size() || text[close + 1] != ' ')
+        return std::nullopt;
+    StatLine line{text.substr(open + 1, close - open - 1), text[close + 2], 0};
+    // The state is the 3rd field; skip the 4th to the 21st.
+    std::size_t at = close + 3;
+    for (int field = 4; field < 22; ++field) {
+        at = text.find(' ', at + 1);
+        if (at == std::string_view::npos)
+            return std::nullopt;
+    }
+    const char* first = text.data() + at + 1;
+    const char* last = text.data() + text.size();
+    if (std::from_chars(first, last, line.startTime).ec != std::errc())
+        return std::nullopt;
+    return line;
+}
+
+// The base name of the executable, empty when it cannot be read: a kernel thread, a
+// zombie, another user's process. A replaced or removed executable reads with a
+// suffix that is not part of its name.
+std::string_view executableName(int procFd, pid_t pid, std::array<char, PATH_MAX>& buffer)
+{
+    const auto path = processPath(pid, "exe");
+    const ssize_t length = ::readlinkat(procFd, path.data(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == buffer.size())
         return {};
-    const ssize_t length = ::read(fd, buffer.data(), buffer.size());
-    ::close(fd);
-    if (length <= 0)
-        return {};
-    const std::string_view content(buffer.data(), static_cast<std::size_t>(length));
-    return content.substr(0, content.find('\n'));
+    std::string_view target(buffer.data(), static_cast<std::size_t>(length));
+    constexpr std::string_view kDeleted = " (deleted)";
+    if (target.ends_with(kDeleted))
+        target.remove_suffix(kDeleted.size());
+    return target.substr(target.rfind('/') + 1);
 }
 
 }  // namespace
@@ -60,7 +112,11 @@ std::unique_ptr<ProcessCensus> ProcessCensus::open(const std::filesystem::path& 
     return std::unique_ptr<ProcessCensus>(new ProcessCensus(directory));
 }
 
-ProcessCensus::ProcessCensus(DIR* procDirectory) : m_procDirectory(procDirectory) {}
+ProcessCensus::ProcessCensus(DIR* procDirectory)
+    : m_procDirectory(procDirectory)
+    , m_watchedTicks(kWatchedSeconds * static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)))
+{
+}
 
 ProcessCensus::~ProcessCensus()
 {
@@ -69,21 +125,127 @@ ProcessCensus::~ProcessCensus()
 
 std::uint32_t ProcessCensus::countVirtualMachines()
 {
-    ::rewinddir(m_procDirectory);
-    const int procFd = ::dirfd(m_procDirectory);
-    std::array<char, 64> buffer;
+    // While no pid has been handed out there is no new process to find, and the
+    // known ones are gone through as if listed: those that have ended drop out when
+    // they are looked at, the rest count as before. A process is listed a moment
+    // after its pid is handed out, so a new last pid is listed twice: when it is
+    // seen, and at the next census.
+    const std::optional<pid_t> lastPid = readLastPid();
+    const bool unchanged = lastPid && lastPid == m_lastPid;
+    m_lastPid = lastPid;
+    if (!unchanged || !m_listedCaughtUp) {
+        list();
+        m_listedCaughtUp = unchanged;
+    } else {
+        m_listing.clear();
+        for (const Process& process : m_known)
+            m_listing.push_back({process.pid, process.inode});
+    }
+    const std::uint64_t now = ticksSinceBoot();
+    std::size_t turn = 0;
+    pid_t turnNext = 0;
     std::uint32_t count = 0;
-    while (const dirent* entry = ::readdir(m_procDirectory)) {
-        if (isProcessId(entry->d_name) && isVirtualMachineName(readName(procFd, entry->d_name, buffer)))
+    auto known = m_known.begin();
+    m_next.clear();
+    for (const Listed& listed : m_listing) {
+        // Known processes that are no longer listed are forgotten here.
+        while (known != m_known.end() && known->pid < listed.pid)
+            ++known;
+        const bool isKnown = known != m_known.end() && known->pid == listed.pid && known->inode == listed.inode;
+        bool look = !isKnown || isWatched(*known, now);
+        if (!look && turn < kTurnSize && listed.pid >= m_turnFrom) {
+            look = true;
+            ++turn;
+            turnNext = listed.pid + 1;
+        }
+        const std::optional<Process> process = look ? examine(listed) : std::optional<Process>(*known);
+        if (!process)
+            continue;
+        m_next.push_back(*process);
+        if (process->counted)
             ++count;
     }
+    // A turn that reached the last process starts again from the first.
+    m_turnFrom = turn < kTurnSize ? 0 : turnNext;
+    m_known.swap(m_next);
     return count;
+}
+
+void ProcessCensus::list()
+{
+    ::rewinddir(m_procDirectory);
+    m_listing.clear();
+    while (const dirent* entry = ::readdir(m_procDirectory)) {
+        if (!isProcessId(entry->d_name))
+            continue;
+        pid_t pid = 0;
+        const char* end = entry->d_name + std::strlen(entry->d_name);
+        const auto [last, error] = std::from_chars(entry->d_name, end, pid);
+        if (error == std::errc() && last == end)
+            m_listing.push_back({pid, entry->d_ino});
+    }
+    // The kernel lists in the order of the pids already; a directory of plain files need not.
+    const auto byPid = [](const Listed& a, const Listed& b) { return a.pid < b.pid; };
+    if (!std::ranges::is_sorted(m_listing, byPid))
+        std::ranges::sort(m_listing, byPid);
+}
+
+std::optional<pid_t> ProcessCensus::readLastPid() const
+{
+    const int fd = ::openat(::dirfd(m_procDirectory), "loadavg", O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::array<char, 128> buffer;
+    const ssize_t length = ::read(fd, buffer.data(), buffer.size());
+    ::close(fd);
+    if (length <= 0)
+        return std::nullopt;
+    // "0.52 0.58 0.59 2/286 12345": the last field is the pid handed out last.
+    std::string_view text(buffer.data(), static_cast<std::size_t>(length));
+    while (text.ends_with('\n'))
+        text.remove_suffix(1);
+    const std::string_view field = text.substr(text.rfind(' ') + 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), pid);
+    if (error != std::errc() || end != field.data() + field.size() || field.empty())
+        return std::nullopt;
+    return pid;
+}
+
+std::optional<ProcessCensus::Process> ProcessCensus::examine(const Listed& listed) const
+{
+    const int procFd = ::dirfd(m_procDirectory);
+    const auto statPath = processPath(listed.pid, "stat");
+    const int fd = ::openat(procFd, statPath.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::array<char, 1024> text;
+    const ssize_t length = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    if (length <= 0)
+        return std::nullopt;
+    const std::optional<StatLine> stat = parseStat(std::string_view(text.data(), static_cast<std::size_t>(length)));
+    if (!stat)
+        return std::nullopt;
+
+    Process process{listed.pid, listed.inode, stat->startTime, false};
+    // A zombie has exited and waits only to be reaped; a dead process is on its way out.
+    if (stat->state == 'Z' || stat->state == 'X')
+        return process;
+    std::array<char, PATH_MAX> exe;
+    process.counted = isVirtualMachineName(stat->name) || isVirtualMachineName(executableName(procFd, listed.pid, exe));
+    return process;
+}
+
+bool ProcessCensus::isWatched(const Process& process, std::uint64_t now) const
+{
+    return process.counted || process.startTime + m_watchedTicks > now;
 }
 
 bool ProcessCensus::isVirtualMachineName(std::string_view name)
 {
-    return std::ranges::any_of(kNamePrefixes, [name](std::string_view prefix) { return name.starts_with(prefix); })
-        || std::ranges::find(kExactNames, name) != kExactNames.end();
+    return (name.starts_with(kQemuSystemPrefix) && name.size() > kQemuSystemPrefix.size())
+        || std::ranges::find(kNames, name) != kNames.end();
 }
 
 }  // namespace platform

@@ -1,0 +1,135 @@
+// What the process census costs on this machine's /proc with a thousand more
+// processes: a census once every process is known, with and without a pid handed
+// out since the last one, the first census of a run (every process new), and a
+// whole statistics sample with its census. Run in a PID namespace of its own
+// (unshare --pid --fork --mount-proc) it counts exactly its own processes, and no
+// other program hands out pids in it.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/linux/perfstats/ActivitySampler.h"
+#include "platform/linux/perfstats/FileSharingTraffic.h"
+#include "platform/linux/perfstats/ProcessCensus.h"
+
+using platform::ActivitySampler;
+using platform::FileSharingTraffic;
+using platform::ProcessCensus;
+
+namespace {
+
+constexpr int kProcesses = 1000;
+
+// Children that wait, doing nothing, until the pipe is closed.
+class IdleProcesses {
+public:
+    explicit IdleProcesses(int count)
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        for (int i = 0; i < count; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                ::close(pipe[1]);
+                char byte;
+                while (::read(pipe[0], &byte, 1) > 0) {
+                }
+                ::_exit(0);
+            }
+            if (child < 0)
+                break;
+            m_children.push_back(child);
+        }
+        ::close(pipe[0]);
+        m_release = pipe[1];
+    }
+    IdleProcesses(const IdleProcesses&) = delete;
+    IdleProcesses& operator=(const IdleProcesses&) = delete;
+    ~IdleProcesses()
+    {
+        ::close(m_release);
+        for (const pid_t child : m_children)
+            ::waitpid(child, nullptr, 0);
+    }
+    int count() const { return static_cast<int>(m_children.size()); }
+
+private:
+    std::vector<pid_t> m_children;
+    int m_release = -1;
+};
+
+// Started once for all the benchmarks, and given time to settle: a process that has
+// just started is looked at on every census for its first seconds.
+const IdleProcesses& idleProcesses(benchmark::State& state)
+{
+    static const IdleProcesses idle(kProcesses);
+    static const bool settled = [] {
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        return true;
+    }();
+    benchmark::DoNotOptimize(settled);
+    state.counters["spawned"] = idle.count();
+    if (idle.count() < kProcesses)
+        state.SkipWithError("cannot start the processes");
+    return idle;
+}
+
+void BM_CensusThousandProcesses(benchmark::State& state)
+{
+    idleProcesses(state);
+    const auto census = ProcessCensus::open("/proc");
+    census->countVirtualMachines();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(census->countVirtualMachines());
+}
+BENCHMARK(BM_CensusThousandProcesses)->Unit(benchmark::kMicrosecond);
+
+// A pid handed out since the last census (here to a thread that has already ended)
+// makes the census list /proc again.
+void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
+{
+    idleProcesses(state);
+    const auto census = ProcessCensus::open("/proc");
+    census->countVirtualMachines();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::thread([] {}).join();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(census->countVirtualMachines());
+    }
+}
+BENCHMARK(BM_CensusThousandProcessesAfterANewPid)->Unit(benchmark::kMicrosecond);
+
+// The first census of a run reads every process.
+void BM_FirstCensusThousandProcesses(benchmark::State& state)
+{
+    idleProcesses(state);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ProcessCensus::open("/proc")->countVirtualMachines());
+}
+BENCHMARK(BM_FirstCensusThousandProcesses)->Unit(benchmark::kMicrosecond);
+
+void BM_SampleThousandRealProcesses(benchmark::State& state)
+{
+    idleProcesses(state);
+    const auto sampler = ActivitySampler::open(
+        "/proc", {FileSharingTraffic::kFileSharingPorts.begin(), FileSharingTraffic::kFileSharingPorts.end()});
+    // Far enough apart that every sample counts the processes, whatever the cadence.
+    constexpr std::chrono::seconds kApart{60};
+    std::chrono::nanoseconds now{0};
+    sampler->sample(now);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(sampler->sample(now += kApart));
+}
+BENCHMARK(BM_SampleThousandRealProcesses)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
