@@ -124,6 +124,15 @@ class TorporaTestCase(dbusmock.DBusTestCase):
             stdout, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
             return subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
 
+    def run_with_block_inhibitor(self, who, why, **settings):
+        """Runs `Torpora /run` while who holds a block inhibitor of sleep for why."""
+        lock = self.logind.Inhibit('sleep', who, why, 'block', dbus_interface=LOGIND_MANAGER)
+        fd = lock.take()
+        try:
+            return self.run_torpora(**settings)
+        finally:
+            os.close(fd)
+
     @contextlib.contextmanager
     def started_torpora(self, arguments=('/run',), **settings):
         """Torpora started with the given settings; stopped if still running at the end."""
@@ -259,26 +268,14 @@ class RefusalTest(TorporaTestCase):
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(mode, nice)])
 
     def test_held_block_inhibitor_is_named(self):
-        lock = self.logind.Inhibit('sleep', 'E2E Backup', 'Copying the photos', 'block',
-                                   dbus_interface=LOGIND_MANAGER)
-        fd = lock.take()
-        try:
-            run = self.run_torpora(Mains_Mode=0, Mains_Nice=0)
-        finally:
-            os.close(fd)
+        run = self.run_with_block_inhibitor('E2E Backup', 'Copying the photos', Mains_Mode=0, Mains_Nice=0)
         self.assertRun(run, 6, stderr_has=NOT_SUSPENDED)
         self.assertIn('E2E Backup', run.stderr)
         self.assertIn('Copying the photos', run.stderr)
         self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
 
     def test_held_block_inhibitor_does_not_stop_just_do_it(self):
-        lock = self.logind.Inhibit('sleep', 'E2E Backup', 'Copying the photos', 'block',
-                                   dbus_interface=LOGIND_MANAGER)
-        fd = lock.take()
-        try:
-            run = self.run_torpora(Mains_Mode=0, Mains_Nice=1)
-        finally:
-            os.close(fd)
+        run = self.run_with_block_inhibitor('E2E Backup', 'Copying the photos', Mains_Mode=0, Mains_Nice=1)
         self.assertRun(run, 0)
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
