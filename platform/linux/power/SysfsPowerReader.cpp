@@ -1,7 +1,6 @@
 #include "platform/linux/power/SysfsPowerReader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include <QFile>
@@ -107,7 +106,7 @@ std::optional<SysfsPowerReader::Battery> SysfsPowerReader::readBattery(const QDi
     battery.charging = attribute(entry, "status") == u"Charging";
     const std::optional<qint64> capacity = numberAttribute(entry, "capacity");
     if (capacity && *capacity >= 0 && *capacity <= 100)
-        battery.percentage = static_cast<int>(*capacity);
+        battery.percentage = static_cast<double>(*capacity);
     if (const std::optional<QString> level = attribute(entry, "capacity_level"))
         battery.level = chargeLevelFrom(*level);
     battery.energyNow = numberAttribute(entry, "energy_now");
@@ -146,7 +145,7 @@ void SysfsPowerReader::combine(const std::vector<Battery>& batteries, PowerObser
 // Two batteries of different sizes count by the energy they hold when both say
 // it; otherwise each battery's percentage counts the same. A battery that tells
 // neither leaves the machine's percentage unknown rather than guessed.
-std::optional<int> SysfsPowerReader::combinedPercentage(const std::vector<Battery>& batteries)
+std::optional<double> SysfsPowerReader::combinedPercentage(const std::vector<Battery>& batteries)
 {
     if (batteries.size() == 1)
         return batteries.front().percentage;
@@ -161,7 +160,7 @@ std::optional<int> SysfsPowerReader::combinedPercentage(const std::vector<Batter
             now += static_cast<double>(*battery.energyNow);
             full += static_cast<double>(*battery.energyFull);
         }
-        return static_cast<int>(std::lround(std::clamp(100.0 * now / full, 0.0, 100.0)));
+        return std::clamp(100.0 * now / full, 0.0, 100.0);
     }
 
     if (!std::ranges::all_of(batteries, [](const Battery& battery) { return battery.percentage.has_value(); }))
@@ -169,7 +168,7 @@ std::optional<int> SysfsPowerReader::combinedPercentage(const std::vector<Batter
     double sum = 0;
     for (const Battery& battery : batteries)
         sum += *battery.percentage;
-    return static_cast<int>(std::lround(sum / static_cast<double>(batteries.size())));
+    return sum / static_cast<double>(batteries.size());
 }
 
 }  // namespace platform

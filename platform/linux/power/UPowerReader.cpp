@@ -1,6 +1,5 @@
 #include "platform/linux/power/UPowerReader.h"
 
-#include <cmath>
 #include <utility>
 
 #include <QDBusMessage>
@@ -105,7 +104,7 @@ std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap&
         return observation;
     observation.charging = *state == kStateCharging;
     if (*percentage >= 0.0 && *percentage <= 100.0)
-        observation.percentage = static_cast<int>(std::lround(*percentage));
+        observation.percentage = *percentage;
     observation.level = chargeLevelFrom(*warningLevel);
     return observation;
 }
