@@ -336,6 +336,10 @@ def sysfs_source(root=Path('/sys/class/power_supply')):
                  if read(entry, 'type') == 'Battery' and read(entry, 'scope') != 'Device']
     if any(read(entry, 'online') == '1' for entry in mains) or (not mains and not batteries):
         return 'Mains'
+    # Chargers that tell nothing: a battery that charges is fed from outside.
+    readable = mains and all(read(entry, 'online').isdigit() for entry in mains)
+    if not readable and any(read(entry, 'status') == 'Charging' for entry in batteries):
+        return 'Mains'
     return 'Battery' if batteries else None
 
 

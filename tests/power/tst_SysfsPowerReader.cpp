@@ -101,6 +101,15 @@ void TestSysfsPowerReader::reads_data()
         << laptop(Mains::Offline, false, 90, Level::High);
     QTest::newRow("a battery and no charger entry")
         << Supplies{{"BAT0", battery("Discharging", "60", "Normal")}} << laptop(Mains::Unknown, false, 60, Level::Normal);
+    // Something feeds a battery that charges, whether a charger is listed or not.
+    QTest::newRow("charging and no charger entry")
+        << Supplies{{"BAT0", battery("Charging", "60", "Normal")}} << laptop(Mains::Online, true, 60, Level::Normal);
+    QTest::newRow("charging, the charger unreadable")
+        << Supplies{{"AC", mains("yes")}, {"BAT0", battery("Charging", "60", "Normal")}}
+        << laptop(Mains::Online, true, 60, Level::Normal);
+    QTest::newRow("charging, the charger said offline")
+        << Supplies{{"AC", mains("0")}, {"BAT0", battery("Charging", "60", "Normal")}}
+        << laptop(Mains::Offline, true, 60, Level::Normal);
     QTest::newRow("USB-C charger online, mains off")
         << Supplies{{"AC", mains("0")},
                     {"ucsi-source-psy-USBC000:001", {{"type", "USB"}, {"online", "2"}}},

@@ -82,7 +82,7 @@ std::optional<PowerObservation> SysfsPowerReader::read() const
 
     PowerObservation observation;
     observation.batteryPresent = !batteries.empty();
-    observation.mains = mainsFrom(supplies, observation.batteryPresent);
+    observation.mains = mainsFrom(supplies, batteries);
     combine(batteries, observation);
     return observation;
 }
@@ -114,18 +114,20 @@ std::optional<SysfsPowerReader::Battery> SysfsPowerReader::readBattery(const QDi
     return battery;
 }
 
-PowerObservation::Mains SysfsPowerReader::mainsFrom(const std::vector<Supply>& supplies, bool batteryPresent)
+PowerObservation::Mains SysfsPowerReader::mainsFrom(const std::vector<Supply>& supplies,
+                                                    const std::vector<Battery>& batteries)
 {
     using Mains = PowerObservation::Mains;
-    // Desktops often list no mains supply at all; without a battery the
-    // machine can only be running on mains.
-    if (supplies.empty())
-        return batteryPresent ? Mains::Unknown : Mains::Online;
     if (std::ranges::find(supplies, Supply::Online) != supplies.end())
         return Mains::Online;
-    if (std::ranges::find(supplies, Supply::Unreadable) != supplies.end())
-        return Mains::Unknown;
-    return Mains::Offline;
+    // Desktops often list no mains supply at all; without a battery the
+    // machine can only be running on mains.
+    if (supplies.empty() && batteries.empty())
+        return Mains::Online;
+    if (!supplies.empty() && std::ranges::find(supplies, Supply::Unreadable) == supplies.end())
+        return Mains::Offline;
+    // The chargers tell nothing; a battery that charges is fed from outside.
+    return std::ranges::any_of(batteries, &Battery::charging) ? Mains::Online : Mains::Unknown;
 }
 
 void SysfsPowerReader::combine(const std::vector<Battery>& batteries, PowerObservation& observation)

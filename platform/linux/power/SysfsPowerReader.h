@@ -30,7 +30,8 @@ private:
 
     static Supply readSupply(const QDir& entry);
     static std::optional<Battery> readBattery(const QDir& entry);
-    static PowerObservation::Mains mainsFrom(const std::vector<Supply>& supplies, bool batteryPresent);
+    static PowerObservation::Mains mainsFrom(const std::vector<Supply>& supplies,
+                                             const std::vector<Battery>& batteries);
     static void combine(const std::vector<Battery>& batteries, PowerObservation& observation);
     static std::optional<double> combinedPercentage(const std::vector<Battery>& batteries);
 
