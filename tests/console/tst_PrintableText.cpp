@@ -43,7 +43,8 @@ void tst_PrintableText::escapesAndReplaces_data()
     QTest::newRow("a lead byte cut short") << QByteArray("a\xE2\x82z") << "a" + kReplacement + "z";
     QTest::newRow("cut short at the end") << QByteArray("a\xF0\x9F\x93") << "a" + kReplacement;
     QTest::newRow("ESC after a broken lead") << QByteArray("\xC3\x1b[2J") << kReplacement + "\\e[2J";
-    QTest::newRow("Latin-1, not UTF-8") << QByteArray("caf\xE9 cr\xE8me") << "caf" + kReplacement + " cr" + kReplacement + "me";
+    QTest::newRow("Latin-1, not UTF-8") << QByteArray("caf\xE9 cr\xE8me")
+                                        << "caf" + kReplacement + " cr" + kReplacement + "me";
     QTest::newRow("overlong forms") << QByteArray("\xC0\xAF\xE0\x80\xAF")
                                     << kReplacement + kReplacement + kReplacement + kReplacement + kReplacement;
     QTest::newRow("an overlong ESC") << QByteArray("\xC0\x9B") << kReplacement + kReplacement;

@@ -15,19 +15,7 @@ using Level = PowerObservation::ChargeLevel;
 
 namespace {
 
-// The daemon's numbers for Type, State and WarningLevel.
-constexpr uint kTypeUnknown = 0;
-constexpr uint kTypeBattery = 2;
-constexpr uint kTypeUps = 3;
-constexpr uint kCharging = 1;
-constexpr uint kDischarging = 2;
-constexpr uint kFullyCharged = 4;
-constexpr uint kPendingCharge = 5;
-constexpr uint kWarningUnknown = 0;
-constexpr uint kWarningNone = 1;
-constexpr uint kWarningLow = 3;
-constexpr uint kWarningCritical = 4;
-constexpr uint kWarningAction = 5;
+using namespace upower;
 
 QVariantMap daemon(bool onBattery)
 {
