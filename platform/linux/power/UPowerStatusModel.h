@@ -19,8 +19,8 @@ namespace platform {
 // signals keep it current, so a read answers at once and a daemon that is slow
 // to answer holds nothing up; a read waits on the daemon (within the reader's
 // bound) only while nothing has been heard from it, and once it has waited in
-// vain it does not wait again until the daemon is back. Before watching every
-// read asks the daemon, as nothing would tell of a change.
+// vain it does not wait again until the daemon has answered or started anew.
+// Before watching every read asks the daemon, as nothing would tell of a change.
 class UPowerStatusModel : public QObject {
     Q_OBJECT
 
