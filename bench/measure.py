@@ -26,6 +26,10 @@ from pathlib import Path
 import dbus
 import dbusmock
 
+# The mocked UPower is set up as the end-to-end tests do it.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / 'tests' / 'e2e'))
+from upower_mock import answer_display_device_after  # noqa: E402
+
 # No run of a benchmark takes long; this only keeps a hung one from hanging the runner.
 RUN_TIMEOUT_S = 120
 DISPLAY_DEVICE = '/org/freedesktop/UPower/devices/DisplayDevice'
@@ -145,17 +149,7 @@ class PrivateBus(dbusmock.DBusTestCase):
         return os.environ['DBUS_SYSTEM_BUS_ADDRESS']
 
     def silence_display_device(self):
-        """From now on the display device and its path are given only after a delay."""
-        bus = self.get_dbus(system_bus=True)
-        sleep = f'time.sleep({SILENT_UPOWER_DELAY_S}); '
-        for path, interface, name, in_signature, out_signature, code in [
-            (DISPLAY_DEVICE, dbus.PROPERTIES_IFACE, 'GetAll', 's', 'a{sv}', 'ret = self.props[args[0]]'),
-            (DISPLAY_DEVICE, dbus.PROPERTIES_IFACE, 'Get', 'ss', 'v', 'ret = self.props[args[0]][args[1]]'),
-            ('/org/freedesktop/UPower', 'org.freedesktop.UPower', 'GetDisplayDevice', '', 'o',
-             f'ret = dbus.ObjectPath("{DISPLAY_DEVICE}")'),
-        ]:
-            mock = dbus.Interface(bus.get_object('org.freedesktop.UPower', path), dbusmock.MOCK_IFACE)
-            mock.AddMethod(interface, name, in_signature, out_signature, sleep + code)
+        answer_display_device_after(self.get_dbus(system_bus=True), SILENT_UPOWER_DELAY_S)
 
     def change_display_device(self, percentage):
         self.upower.SetDeviceProperties(DISPLAY_DEVICE, dbus.Dictionary({'Percentage': dbus.Double(percentage)},

@@ -134,8 +134,12 @@ class TorporaTestCase(dbusmock.DBusTestCase):
             os.close(fd)
 
     @contextlib.contextmanager
-    def started_torpora(self, arguments=('/run',), **settings):
-        """Torpora started with the given settings; stopped if still running at the end."""
+    def started_torpora(self, arguments=('/run',), display=None, **settings):
+        """Torpora started with the given settings; stopped if still running at the end.
+
+        display: the X display to show the windows on; without one Torpora runs on the console.
+        self.profile is the settings file meanwhile.
+        """
         values = {
             'Grace Period': 0,
             'Mains Enable': 1, 'Battery Enable': 1,
@@ -153,6 +157,9 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
+            if display:
+                environment['DISPLAY'] = display
+            self.profile = profile
             with subprocess.Popen([TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
                 try:
