@@ -26,9 +26,19 @@ from pathlib import Path
 import dbus
 import dbusmock
 
+# The mocked UPower is set up as the end-to-end tests do it.
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / 'tests' / 'e2e'))
+from upower_mock import answer_display_device_after  # noqa: E402
+
 # No run of a benchmark takes long; this only keeps a hung one from hanging the runner.
 RUN_TIMEOUT_S = 120
 DISPLAY_DEVICE = '/org/freedesktop/UPower/devices/DisplayDevice'
+
+# A UPower that sends its changes at once but answers questions about its
+# display device this late, and how often it changes meanwhile.
+SILENT_UPOWER_DELAY_S = 2.5
+SILENT_UPOWER_CHANGES_S = 0.4
+APPLY_PRESSES = 20
 
 SETTINGS = {
     'Grace Period': 0,
@@ -139,6 +149,7 @@ class PrivateBus(dbusmock.DBusTestCase):
         self.start_system_bus()
         self.server, upower = self.spawn_server_template('upower', {'OnBattery': False},
                                                          stdout=subprocess.DEVNULL)
+        self.upower = upower
         upower.AddAC('AC', 'Mains adapter', dbus_interface=dbusmock.MOCK_IFACE)
         upower.AddChargingBattery('BAT0', 'Battery', 80.0, 1800, dbus_interface=dbusmock.MOCK_IFACE)
         upower.SetDeviceProperties(DISPLAY_DEVICE, dbus.Dictionary({
@@ -147,6 +158,14 @@ class PrivateBus(dbusmock.DBusTestCase):
         }, signature='sv'), dbus_interface=dbusmock.MOCK_IFACE)
         return os.environ['DBUS_SYSTEM_BUS_ADDRESS']
 
+    def silence_display_device(self):
+        answer_display_device_after(self.get_dbus(system_bus=True), SILENT_UPOWER_DELAY_S)
+
+    def change_display_device(self, percentage):
+        self.upower.SetDeviceProperties(DISPLAY_DEVICE, dbus.Dictionary({'Percentage': dbus.Double(percentage)},
+                                                                         signature='sv'),
+                                        dbus_interface=dbusmock.MOCK_IFACE, timeout=RUN_TIMEOUT_S)
+
     def __exit__(self, *_):
         self.server.terminate()
         self.server.wait(timeout=10)
@@ -154,6 +173,27 @@ class PrivateBus(dbusmock.DBusTestCase):
         datadir = dbusmock.DBusTestCase._DBusTestCase__datadir
         if datadir:
             shutil.rmtree(datadir, ignore_errors=True)
+
+
+def apply_latency(command, environment, bus):
+    """The worst latency of a run's presses of Apply, in ms, while UPower keeps changing."""
+    process = subprocess.Popen(command, env=environment, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    watchdog = threading.Timer(RUN_TIMEOUT_S, process.kill)
+    watchdog.start()
+    try:
+        percentage = 80.0
+        while process.poll() is None:
+            percentage = 160.5 - percentage  # 80.0 and 80.5 in turn
+            bus.change_display_device(percentage)
+            time.sleep(SILENT_UPOWER_CHANGES_S)
+        stdout, stderr = process.communicate()
+    finally:
+        watchdog.cancel()
+    if process.returncode != 0:
+        raise RuntimeError(f'{" ".join(map(str, command))} ended with status {process.returncode}:\n{stderr}')
+    figures = dict(word.partition('=')[::2] for word in stdout.split())
+    return int(figures['apply_max_us']) / 1e3
 
 
 def main():
@@ -179,7 +219,8 @@ def main():
                        lambda run: run.reported('cpu_us') / 1e3)
     memory = Figure('memory (peak resident, dialog open)', 'MiB', 1.2, None, None, None)
 
-    with tempfile.TemporaryDirectory(prefix='torpora-bench-') as scratch, PrivateBus() as bus_address:
+    bus = PrivateBus()
+    with tempfile.TemporaryDirectory(prefix='torpora-bench-') as scratch, bus as bus_address:
         write_settings(Path(scratch, 'config'))
         runtime = Path(scratch, 'runtime')
         runtime.mkdir(mode=0o700)
@@ -203,6 +244,13 @@ def main():
             memory.pairs.append((ours.max_rss_kb / 1024, theirs.max_rss_kb / 1024))
         print(f'measured {idle_cost.name}', file=sys.stderr)
 
+        # Last, as UPower stays slow from now on.
+        bus.silence_display_device()
+        apply_ms = statistics.median(
+            apply_latency([dialogs / 'bench_program_dialog', 'apply', str(APPLY_PRESSES)], environment, bus)
+            for _ in range(arguments.runs))
+        print('measured Apply latency', file=sys.stderr)
+
         probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
         sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
                                      arguments.runs)
@@ -222,6 +270,8 @@ def main():
     print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 1))
     print(absolute_row(f'process census (1,000 processes in {where}, a pid handed out since the last)',
                        listing_census_ns / 1e6, 'ms', 1))
+    print(absolute_row(f'"Apply" latency, UPower answering after {SILENT_UPOWER_DELAY_S} s '
+                       f'(worst of {APPLY_PRESSES} presses)', apply_ms, 'ms', 200))
     print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
 
 

@@ -11,6 +11,9 @@ packages=(
     fonts-liberation2
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
+    # e2e_silent_upower: keys for the dialog under Xvfb, with and without a window manager
+    xdotool
+    openbox
     clang libclang-rt-14-dev
 )
 

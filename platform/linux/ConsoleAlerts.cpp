@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "platform/WinUser.h"
+#include "platform/linux/PrintableText.h"
 
 namespace platform {
 
@@ -19,7 +20,9 @@ void ConsoleAlerts::beep(UINT)
 
 int ConsoleAlerts::messageBox(Window*, const std::string& text, const std::string& caption, UINT)
 {
-    std::fprintf(m_stream, "%s: %s\n", caption.c_str(), text.c_str());
+    // The whole text, since parts of it come from other programs; the alert's
+    // own line breaks stay.
+    std::fprintf(m_stream, "%s: %s\n", printableText(caption).c_str(), printableText(text).c_str());
     std::fflush(m_stream);
     return IDOK;
 }

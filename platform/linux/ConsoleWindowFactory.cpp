@@ -3,11 +3,13 @@
 #include <unistd.h>
 
 #include "platform/linux/ConsoleDialogWindow.h"
+#include "platform/linux/PrintableText.h"
 
 namespace platform {
 
+// The name is the executable's file name, which anyone may have chosen.
 ConsoleWindowFactory::ConsoleWindowFactory(std::string appName, std::FILE* stream)
-    : m_appName(std::move(appName)), m_stream(stream)
+    : m_appName(printableText(appName)), m_stream(stream)
 {
 }
 

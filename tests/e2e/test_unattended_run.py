@@ -124,9 +124,22 @@ class TorporaTestCase(dbusmock.DBusTestCase):
             stdout, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
             return subprocess.CompletedProcess(process.args, process.returncode, stdout, stderr)
 
+    def run_with_block_inhibitor(self, who, why, **settings):
+        """Runs `Torpora /run` while who holds a block inhibitor of sleep for why."""
+        lock = self.logind.Inhibit('sleep', who, why, 'block', dbus_interface=LOGIND_MANAGER)
+        fd = lock.take()
+        try:
+            return self.run_torpora(**settings)
+        finally:
+            os.close(fd)
+
     @contextlib.contextmanager
-    def started_torpora(self, arguments=('/run',), **settings):
-        """Torpora started with the given settings; stopped if still running at the end."""
+    def started_torpora(self, arguments=('/run',), display=None, **settings):
+        """Torpora started with the given settings; stopped if still running at the end.
+
+        display: the X display to show the windows on; without one Torpora runs on the console.
+        self.profile is the settings file meanwhile.
+        """
         values = {
             'Grace Period': 0,
             'Mains Enable': 1, 'Battery Enable': 1,
@@ -144,6 +157,9 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
+            if display:
+                environment['DISPLAY'] = display
+            self.profile = profile
             with subprocess.Popen(self.torpora_command(arguments), env=environment, stdin=subprocess.DEVNULL,
                                   stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
                 try:
@@ -263,26 +279,14 @@ class RefusalTest(TorporaTestCase):
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(mode, nice)])
 
     def test_held_block_inhibitor_is_named(self):
-        lock = self.logind.Inhibit('sleep', 'E2E Backup', 'Copying the photos', 'block',
-                                   dbus_interface=LOGIND_MANAGER)
-        fd = lock.take()
-        try:
-            run = self.run_torpora(Mains_Mode=0, Mains_Nice=0)
-        finally:
-            os.close(fd)
+        run = self.run_with_block_inhibitor('E2E Backup', 'Copying the photos', Mains_Mode=0, Mains_Nice=0)
         self.assertRun(run, 6, stderr_has=NOT_SUSPENDED)
         self.assertIn('E2E Backup', run.stderr)
         self.assertIn('Copying the photos', run.stderr)
         self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
 
     def test_held_block_inhibitor_does_not_stop_just_do_it(self):
-        lock = self.logind.Inhibit('sleep', 'E2E Backup', 'Copying the photos', 'block',
-                                   dbus_interface=LOGIND_MANAGER)
-        fd = lock.take()
-        try:
-            run = self.run_torpora(Mains_Mode=0, Mains_Nice=1)
-        finally:
-            os.close(fd)
+        run = self.run_with_block_inhibitor('E2E Backup', 'Copying the photos', Mains_Mode=0, Mains_Nice=1)
         self.assertRun(run, 0)
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
@@ -342,6 +346,10 @@ def sysfs_source(root=Path('/sys/class/power_supply')):
     batteries = [entry for entry in supplies
                  if read(entry, 'type') == 'Battery' and read(entry, 'scope') != 'Device']
     if any(read(entry, 'online') == '1' for entry in mains) or (not mains and not batteries):
+        return 'Mains'
+    # Chargers that tell nothing: a battery that charges is fed from outside.
+    readable = mains and all(read(entry, 'online').isdigit() for entry in mains)
+    if not readable and any(read(entry, 'status') == 'Charging' for entry in batteries):
         return 'Mains'
     return 'Battery' if batteries else None
 

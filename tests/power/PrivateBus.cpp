@@ -1,5 +1,7 @@
 #include "tests/power/PrivateBus.h"
 
+#include <QCoreApplication>
+#include <QDBusMessage>
 #include <QDeadlineTimer>
 
 namespace {
@@ -52,6 +54,14 @@ QString PrivateBus::error() const
 QString PrivateBus::address() const
 {
     return m_address;
+}
+
+void PrivateBus::deliverSignals() const
+{
+    const QString daemon = QStringLiteral("org.freedesktop.DBus");
+    connection().call(QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon,
+                                                     QStringLiteral("GetId")));
+    QCoreApplication::processEvents();
 }
 
 QDBusConnection PrivateBus::connection() const

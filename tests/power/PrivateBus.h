@@ -16,6 +16,10 @@ public:
     QString error() const;
     QString address() const;
     QDBusConnection connection() const;
+    // Hands over what the bus has sent up to now. The daemon answers this call
+    // after everything it sent before, and the mocks send their signals before
+    // they answer, so nothing that a finished call set off is left behind.
+    void deliverSignals() const;
 
 private:
     QProcess m_daemon;

@@ -5,6 +5,7 @@
 namespace {
 
 const QString kPath = QStringLiteral("/org/freedesktop/UPower");
+const QString kDisplayDevicePath = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 
 }  // namespace
 
@@ -22,6 +23,25 @@ bool UPowerMock::setDisplayDevice(uint type, uint state, double percentage, bool
     message << type << state << percentage << percentage << 100.0 << 0.0 << qint64(0) << qint64(0) << isPresent
             << QString() << warningLevel;
     return call(message);
+}
+
+bool UPowerMock::answerDisplayDeviceAfter(int delayMs)
+{
+    const QString sleep = QStringLiteral("time.sleep(%1); ").arg(delayMs / 1000.0);
+    const auto overriding = [&](const QString& path, const QString& interface, const QString& method,
+                                const QString& inSignature, const QString& outSignature, const QString& code) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            m_service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+        message << interface << method << inSignature << outSignature << sleep + code;
+        return call(message);
+    };
+    const QString properties = QStringLiteral("org.freedesktop.DBus.Properties");
+    return overriding(kDisplayDevicePath, properties, QStringLiteral("GetAll"), QStringLiteral("s"),
+                      QStringLiteral("a{sv}"), QStringLiteral("ret = self.props[args[0]]"))
+        && overriding(kDisplayDevicePath, properties, QStringLiteral("Get"), QStringLiteral("ss"), QStringLiteral("v"),
+                      QStringLiteral("ret = self.props[args[0]][args[1]]"))
+        && overriding(kPath, m_service, QStringLiteral("GetDisplayDevice"), QString(), QStringLiteral("o"),
+                      QStringLiteral("ret = dbus.ObjectPath('%1')").arg(kDisplayDevicePath));
 }
 
 bool UPowerMock::setOnBattery(bool onBattery)

@@ -1,6 +1,22 @@
 #pragma once
 #include "tests/power/DbusMockTemplate.h"
 
+// The daemon's numbers for a device's Type, State and WarningLevel.
+namespace upower {
+constexpr uint kTypeUnknown = 0;
+constexpr uint kTypeBattery = 2;
+constexpr uint kTypeUps = 3;
+constexpr uint kCharging = 1;
+constexpr uint kDischarging = 2;
+constexpr uint kFullyCharged = 4;
+constexpr uint kPendingCharge = 5;
+constexpr uint kWarningUnknown = 0;
+constexpr uint kWarningNone = 1;
+constexpr uint kWarningLow = 3;
+constexpr uint kWarningCritical = 4;
+constexpr uint kWarningAction = 5;
+}  // namespace upower
+
 // python-dbusmock's upower template.
 class UPowerMock : public DbusMockTemplate {
 public:
@@ -9,4 +25,7 @@ public:
     // Sets the display device's properties, in the daemon's own types.
     bool setDisplayDevice(uint type, uint state, double percentage, bool isPresent, uint warningLevel);
     bool setOnBattery(bool onBattery);
+    // From now on the display device's properties and its path are given only
+    // after the delay; the daemon's signals still go out at once.
+    bool answerDisplayDeviceAfter(int delayMs);
 };

@@ -44,6 +44,8 @@ private slots:
     void fallsBackToSysfs();
     void failsWhenNeitherSourceAnswers();
     void prefersUPower();
+    void comparesThePercentageAsReported_data();
+    void comparesThePercentageAsReported();
 };
 
 void TestLinuxPowerStatusSource::fallsBackToSysfs()
@@ -97,6 +99,39 @@ void TestLinuxPowerStatusSource::prefersUPower()
     QCOMPARE(int(status.ACLineStatus), 0);
     QCOMPARE(int(status.BatteryFlag), 2);
     QCOMPARE(int(status.BatteryLifePercent), 20);
+}
+
+void TestLinuxPowerStatusSource::comparesThePercentageAsReported_data()
+{
+    QTest::addColumn<double>("percentage");
+    QTest::addColumn<int>("batteryFlag");
+
+    QTest::newRow("4.5 % is critical") << 4.5 << 4;
+    QTest::newRow("32.5 % is low") << 32.5 << 2;
+    QTest::newRow("66.4 % is high") << 66.4 << 1;
+}
+
+// UPower gives the percentage with decimals; none may move it across a limit.
+void TestLinuxPowerStatusSource::comparesThePercentageAsReported()
+{
+    QFETCH(double, percentage);
+    QFETCH(int, batteryFlag);
+    PrivateBus bus;
+    QVERIFY2(bus.start(), qPrintable(bus.error()));
+    UPowerMock upower(bus);
+    QVERIFY2(upower.start(), qPrintable(upower.error()));
+    // Battery, discharging, no warning of UPower's own.
+    QVERIFY2(upower.setOnBattery(true), qPrintable(upower.error()));
+    QVERIFY2(upower.setDisplayDevice(2, 2, percentage, true, 1), qPrintable(upower.error()));
+    QTemporaryDir sysfs;
+    QVERIFY(sysfs.isValid());
+    LinuxPowerStatusSource source(bus.connection(), sysfs.path());
+    SYSTEM_POWER_STATUS status;
+
+    QVERIFY(source.read(status));
+
+    QCOMPARE(int(status.ACLineStatus), 0);
+    QCOMPARE(int(status.BatteryFlag), batteryFlag);
 }
 
 QTEST_GUILESS_MAIN(TestLinuxPowerStatusSource)

@@ -78,17 +78,6 @@ bool call(const QDBusConnection& bus, const MockCall& mockCall)
     return reply.type() == QDBusMessage::ReplyMessage;
 }
 
-// Hands over what the bus has sent up to now. The daemon answers this call
-// after everything it sent before, and the mocks send their signals before
-// they answer, so nothing that a finished call set off is left behind.
-void deliverSignals(const QDBusConnection& bus)
-{
-    const QString daemon = QStringLiteral("org.freedesktop.DBus");
-    bus.call(QDBusMessage::createMethodCall(daemon, QStringLiteral("/org/freedesktop/DBus"), daemon,
-                                            QStringLiteral("GetId")));
-    QCoreApplication::processEvents();
-}
-
 std::unique_ptr<platform::DialogWindow> dialog()
 {
     return std::make_unique<platform::QtDialogWindow>(*platform::res::findDialog(IDD_ABOUTBOX), nullptr);
@@ -173,12 +162,12 @@ void TestPowerBroadcaster::upowerReportsAreBroadcast()
     insideModalRun(m_platform, [&] {
         if (!batteryFirst.isEmpty()) {
             QVERIFY(call(bus, addingBattery(batteryFirst)));
-            deliverSignals(bus);
+            m_bus->deliverSignals();
             m_platform.eventLoop.advance(PowerBroadcaster::kBurstMs);
             window.received.clear();
         }
         QVERIFY(call(bus, report));
-        deliverSignals(bus);
+        m_bus->deliverSignals();
         m_platform.eventLoop.advance(PowerBroadcaster::kBurstMs - 1);
         early = window.powerBroadcasts();
         m_platform.eventLoop.advance(1);
@@ -200,7 +189,7 @@ void TestPowerBroadcaster::otherDaemonPropertiesAreNot()
         QVERIFY(call(bus, MockCall{kMockInterface, QStringLiteral("SetDeviceProperties"),
                                    {QVariant::fromValue(QDBusObjectPath(kDevicesPath + QStringLiteral("DisplayDevice"))),
                                     QVariantMap{{QStringLiteral("EnergyRate"), 12.5}}}}));
-        deliverSignals(bus);
+        m_bus->deliverSignals();
         m_platform.eventLoop.advance(kSeveralPolls);
     });
 
@@ -216,7 +205,7 @@ void TestPowerBroadcaster::sleepIsBroadcastAtOnce()
         // False says the machine has woken up again.
         QVERIFY2(m_logind->announceSleep(false), qPrintable(m_logind->error()));
         QVERIFY2(m_logind->announceSleep(true), qPrintable(m_logind->error()));
-        deliverSignals(bus);
+        m_bus->deliverSignals();
     });
 
     QCOMPARE(window.powerBroadcasts(), Events{PBT_APMQUERYSUSPEND});
@@ -268,7 +257,7 @@ void TestPowerBroadcaster::followsUPowerComingAndGoing()
     insideModalRun(m_platform, [&] {
         auto upower = std::make_unique<UPowerMock>(bus);
         QVERIFY2(upower->start(), qPrintable(upower->error()));
-        deliverSignals(bus.connection());
+        bus.deliverSignals();
         m_platform.eventLoop.advance(PowerBroadcaster::kBurstMs);
         QVERIFY(m_tree->set("AC", "online", "0"));
         m_platform.eventLoop.advance(kSeveralPolls);
@@ -278,7 +267,7 @@ void TestPowerBroadcaster::followsUPowerComingAndGoing()
         QSignalSpy gone(&watcher, &QDBusServiceWatcher::serviceUnregistered);
         upower.reset();
         QVERIFY(gone.count() > 0 || gone.wait(kGoneTimeoutMs));
-        deliverSignals(bus.connection());
+        bus.deliverSignals();
         m_platform.eventLoop.advance(PowerBroadcaster::kBurstMs);
         QVERIFY(m_tree->set("AC", "online", "1"));
         m_platform.eventLoop.advance(PowerBroadcaster::kPollMs + PowerBroadcaster::kBurstMs);

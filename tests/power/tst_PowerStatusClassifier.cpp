@@ -10,7 +10,7 @@ using Level = PowerObservation::ChargeLevel;
 
 namespace {
 
-PowerObservation battery(Mains mains, std::optional<int> percentage, std::optional<Level> level = std::nullopt,
+PowerObservation battery(Mains mains, std::optional<double> percentage, std::optional<Level> level = std::nullopt,
                          bool charging = false)
 {
     return PowerObservation{
@@ -65,6 +65,10 @@ void TestPowerStatusClassifier::classify_data()
     QTest::newRow("5 % is low") << battery(Mains::Offline, 5) << 0 << 2 << 5;
     QTest::newRow("4 % is critical") << battery(Mains::Offline, 4) << 0 << 4 << 4;
     QTest::newRow("0 %") << battery(Mains::Offline, 0) << 0 << 4 << 0;
+    // The exact value meets a limit, the rounded one is only shown.
+    QTest::newRow("66.4 % is high") << battery(Mains::Offline, 66.4) << 0 << 1 << 66;
+    QTest::newRow("32.5 % is low") << battery(Mains::Offline, 32.5) << 0 << 2 << 33;
+    QTest::newRow("4.5 % is critical") << battery(Mains::Offline, 4.5) << 0 << 4 << 5;
 
     // Off mains, the source's warning raises the alarm above the percentage's.
     QTest::newRow("warned low at 50 %") << battery(Mains::Offline, 50, Level::Low) << 0 << 2 << 50;

@@ -64,7 +64,8 @@ void TestSysfsPowerReader::reads_data()
     QTest::addColumn<Supplies>("supplies");
     QTest::addColumn<PowerObservation>("expected");
 
-    const auto laptop = [](Mains mainsState, bool charging, std::optional<int> percentage, std::optional<Level> level) {
+    const auto laptop = [](Mains mainsState, bool charging, std::optional<double> percentage,
+                           std::optional<Level> level) {
         return PowerObservation{
             .mains = mainsState, .batteryPresent = true, .charging = charging, .percentage = percentage, .level = level};
     };
@@ -100,6 +101,15 @@ void TestSysfsPowerReader::reads_data()
         << laptop(Mains::Offline, false, 90, Level::High);
     QTest::newRow("a battery and no charger entry")
         << Supplies{{"BAT0", battery("Discharging", "60", "Normal")}} << laptop(Mains::Unknown, false, 60, Level::Normal);
+    // Something feeds a battery that charges, whether a charger is listed or not.
+    QTest::newRow("charging and no charger entry")
+        << Supplies{{"BAT0", battery("Charging", "60", "Normal")}} << laptop(Mains::Online, true, 60, Level::Normal);
+    QTest::newRow("charging, the charger unreadable")
+        << Supplies{{"AC", mains("yes")}, {"BAT0", battery("Charging", "60", "Normal")}}
+        << laptop(Mains::Online, true, 60, Level::Normal);
+    QTest::newRow("charging, the charger said offline")
+        << Supplies{{"AC", mains("0")}, {"BAT0", battery("Charging", "60", "Normal")}}
+        << laptop(Mains::Offline, true, 60, Level::Normal);
     QTest::newRow("USB-C charger online, mains off")
         << Supplies{{"AC", mains("0")},
                     {"ucsi-source-psy-USBC000:001", {{"type", "USB"}, {"online", "2"}}},
@@ -123,12 +133,12 @@ void TestSysfsPowerReader::reads_data()
                                   "50000000")},
                     {"BAT1", with(with(battery("Charging", "20", "Low"), "energy_now", "4000000"), "energy_full",
                                   "20000000")}}
-        << laptop(Mains::Online, true, 63, Level::Normal);
+        << laptop(Mains::Online, true, 100.0 * 44 / 70, Level::Normal);
     QTest::newRow("two batteries, by capacity")
         << Supplies{{"AC", mains("0")},
                     {"BAT0", battery("Discharging", "80", "High")},
                     {"BAT1", battery("Discharging", "31", "Low")}}
-        << laptop(Mains::Offline, false, 56, Level::High);
+        << laptop(Mains::Offline, false, 55.5, Level::High);
     QTest::newRow("two batteries, one tells no capacity")
         << Supplies{{"AC", mains("0")},
                     {"BAT0", battery("Discharging", "80", "Unknown")},

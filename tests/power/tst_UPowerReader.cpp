@@ -15,19 +15,7 @@ using Level = PowerObservation::ChargeLevel;
 
 namespace {
 
-// The daemon's numbers for Type, State and WarningLevel.
-constexpr uint kTypeUnknown = 0;
-constexpr uint kTypeBattery = 2;
-constexpr uint kTypeUps = 3;
-constexpr uint kCharging = 1;
-constexpr uint kDischarging = 2;
-constexpr uint kFullyCharged = 4;
-constexpr uint kPendingCharge = 5;
-constexpr uint kWarningUnknown = 0;
-constexpr uint kWarningNone = 1;
-constexpr uint kWarningLow = 3;
-constexpr uint kWarningCritical = 4;
-constexpr uint kWarningAction = 5;
+using namespace upower;
 
 QVariantMap daemon(bool onBattery)
 {
@@ -56,7 +44,7 @@ QVariantMap without(QVariantMap properties, const QString& name)
     return properties;
 }
 
-PowerObservation battery(Mains mains, bool charging, std::optional<int> percentage, std::optional<Level> level)
+PowerObservation battery(Mains mains, bool charging, std::optional<double> percentage, std::optional<Level> level)
 {
     return PowerObservation{
         .mains = mains, .batteryPresent = true, .charging = charging, .percentage = percentage, .level = level};
@@ -96,7 +84,7 @@ void TestUPowerReader::mapsProperties_data()
                                              << battery(Mains::Offline, false, 20, Level::Low);
     QTest::newRow("charging on mains") << daemon(false)
                                        << displayDevice(kTypeBattery, kCharging, 57.4, true, kWarningNone)
-                                       << battery(Mains::Online, true, 57, Level::Normal);
+                                       << battery(Mains::Online, true, 57.4, Level::Normal);
     QTest::newRow("fully charged") << daemon(false)
                                    << displayDevice(kTypeBattery, kFullyCharged, 100.0, true, kWarningNone)
                                    << battery(Mains::Online, false, 100, Level::Normal);
@@ -111,7 +99,11 @@ void TestUPowerReader::mapsProperties_data()
         << battery(Mains::Offline, false, 2, Level::Critical);
     QTest::newRow("warning level unknown") << daemon(true)
                                            << displayDevice(kTypeBattery, kDischarging, 66.6, true, kWarningUnknown)
-                                           << battery(Mains::Offline, false, 67, std::nullopt);
+                                           << battery(Mains::Offline, false, 66.6, std::nullopt);
+    // Compared with the limits as it is: rounded, 4.5 % would not be critical.
+    QTest::newRow("percentage with decimals")
+        << daemon(true) << displayDevice(kTypeBattery, kDischarging, 4.5, true, kWarningNone)
+        << battery(Mains::Offline, false, 4.5, Level::Normal);
     QTest::newRow("percentage out of range")
         << daemon(true) << displayDevice(kTypeBattery, kDischarging, 150.0, true, kWarningNone)
         << battery(Mains::Offline, false, std::nullopt, Level::Normal);

@@ -10,6 +10,19 @@ LinuxPowerStatusSource::LinuxPowerStatusSource(QDBusConnection bus, QString sysf
     : m_upower(std::move(bus))
     , m_sysfs(std::move(sysfsRoot))
 {
+    TopLevelWindows::addListener(this);
+    if (TopLevelWindows::anyOpen())
+        m_upower.startWatching();
+}
+
+LinuxPowerStatusSource::~LinuxPowerStatusSource()
+{
+    TopLevelWindows::removeListener(this);
+}
+
+void LinuxPowerStatusSource::windowOpened()
+{
+    m_upower.startWatching();
 }
 
 bool LinuxPowerStatusSource::read(SYSTEM_POWER_STATUS& status)

@@ -13,7 +13,8 @@ struct PowerObservation {
     // A battery that powers the machine; a mouse's or a keyboard's does not count.
     bool batteryPresent = false;
     bool charging = false;
-    std::optional<int> percentage = std::nullopt;  // 0..100
+    // 0..100, as the source gives it: a limit is met or not by the exact value.
+    std::optional<double> percentage = std::nullopt;
     // The source's own judgement of the charge, where it gives one.
     std::optional<ChargeLevel> level = std::nullopt;
 

@@ -4,39 +4,37 @@
 
 #include <QDBusConnectionInterface>
 
+#include "platform/linux/power/UPowerNames.h"
+
 namespace platform {
 
 namespace {
 
-const QString kUPowerService = QStringLiteral("org.freedesktop.UPower");
-const QString kUPowerPath = QStringLiteral("/org/freedesktop/UPower");
-const QString kUPowerInterface = QStringLiteral("org.freedesktop.UPower");
-const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 const QString kLogindService = QStringLiteral("org.freedesktop.login1");
 const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLogindInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
-const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
 const QString kOnBattery = QStringLiteral("OnBattery");
 
 }  // namespace
 
 PowerSignalWatcher::PowerSignalWatcher(QDBusConnection bus)
     : m_bus(std::move(bus))
-    , m_upowerName(kUPowerService, m_bus,
+    , m_upowerName(upower::kService, m_bus,
                    QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration)
 {
     connect(&m_upowerName, &QDBusServiceWatcher::serviceRegistered, this, &PowerSignalWatcher::upowerStarted);
     connect(&m_upowerName, &QDBusServiceWatcher::serviceUnregistered, this, &PowerSignalWatcher::upowerStopped);
 
     // The daemon's other properties, such as the lid's, say nothing of the power.
-    m_bus.connect(kUPowerService, kUPowerPath, kPropertiesInterface, kPropertiesChanged, {kUPowerInterface}, QString(),
-                  this, SLOT(onDaemonPropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(upower::kService, upower::kDaemonPath, upower::kPropertiesInterface, upower::kPropertiesChanged,
+                  {upower::kDaemonInterface}, QString(), this,
+                  SLOT(onDaemonPropertiesChanged(QString, QVariantMap, QStringList)));
     // Any device, the display device among them: an empty path matches every one.
-    m_bus.connect(kUPowerService, QString(), kPropertiesInterface, kPropertiesChanged, {kDeviceInterface}, QString(),
-                  this, SLOT(onDevicePropertiesChanged(QString, QVariantMap, QStringList)));
+    m_bus.connect(upower::kService, QString(), upower::kPropertiesInterface, upower::kPropertiesChanged,
+                  {upower::kDeviceInterface}, QString(), this,
+                  SLOT(onDevicePropertiesChanged(QString, QVariantMap, QStringList)));
     for (const QString& name : {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceRemoved")})
-        m_bus.connect(kUPowerService, kUPowerPath, kUPowerInterface, name, this,
+        m_bus.connect(upower::kService, upower::kDaemonPath, upower::kDaemonInterface, name, this,
                       SLOT(onDeviceAddedOrRemoved(QDBusObjectPath)));
     m_bus.connect(kLogindService, kLogindPath, kLogindInterface, QStringLiteral("PrepareForSleep"), this,
                   SLOT(onPrepareForSleep(bool)));
@@ -45,7 +43,7 @@ PowerSignalWatcher::PowerSignalWatcher(QDBusConnection bus)
 bool PowerSignalWatcher::isUPowerRunning() const
 {
     const QDBusConnectionInterface* daemon = m_bus.interface();
-    return daemon && daemon->isServiceRegistered(kUPowerService).value();
+    return daemon && daemon->isServiceRegistered(upower::kService).value();
 }
 
 void PowerSignalWatcher::onDaemonPropertiesChanged(const QString&, const QVariantMap& changed,

@@ -1,5 +1,7 @@
 #include "platform/linux/power/PowerStatusClassifier.h"
 
+#include <cmath>
+
 namespace platform {
 
 namespace {
@@ -17,7 +19,7 @@ SYSTEM_POWER_STATUS PowerStatusClassifier::classify(const PowerObservation& obse
     status.ACLineStatus = acLineStatus(observation.mains);
     status.BatteryFlag = batteryFlag(observation);
     if (observation.batteryPresent && observation.percentage)
-        status.BatteryLifePercent = static_cast<BYTE>(*observation.percentage);
+        status.BatteryLifePercent = static_cast<BYTE>(std::lround(*observation.percentage));
     return status;
 }
 
@@ -52,7 +54,7 @@ BYTE PowerStatusClassifier::batteryFlag(const PowerObservation& observation)
 BYTE PowerStatusClassifier::chargeFlag(const PowerObservation& observation)
 {
     using Level = PowerObservation::ChargeLevel;
-    const std::optional<int>& percent = observation.percentage;
+    const std::optional<double>& percent = observation.percentage;
     const std::optional<Level>& level = observation.level;
 
     if (level == Level::Critical || (percent && *percent < kCriticalBelowPercent))

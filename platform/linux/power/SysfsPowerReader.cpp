@@ -1,7 +1,6 @@
 #include "platform/linux/power/SysfsPowerReader.h"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include <QFile>
@@ -83,7 +82,7 @@ std::optional<PowerObservation> SysfsPowerReader::read() const
 
     PowerObservation observation;
     observation.batteryPresent = !batteries.empty();
-    observation.mains = mainsFrom(supplies, observation.batteryPresent);
+    observation.mains = mainsFrom(supplies, batteries);
     combine(batteries, observation);
     return observation;
 }
@@ -107,7 +106,7 @@ std::optional<SysfsPowerReader::Battery> SysfsPowerReader::readBattery(const QDi
     battery.charging = attribute(entry, "status") == u"Charging";
     const std::optional<qint64> capacity = numberAttribute(entry, "capacity");
     if (capacity && *capacity >= 0 && *capacity <= 100)
-        battery.percentage = static_cast<int>(*capacity);
+        battery.percentage = static_cast<double>(*capacity);
     if (const std::optional<QString> level = attribute(entry, "capacity_level"))
         battery.level = chargeLevelFrom(*level);
     battery.energyNow = numberAttribute(entry, "energy_now");
@@ -115,18 +114,20 @@ std::optional<SysfsPowerReader::Battery> SysfsPowerReader::readBattery(const QDi
     return battery;
 }
 
-PowerObservation::Mains SysfsPowerReader::mainsFrom(const std::vector<Supply>& supplies, bool batteryPresent)
+PowerObservation::Mains SysfsPowerReader::mainsFrom(const std::vector<Supply>& supplies,
+                                                    const std::vector<Battery>& batteries)
 {
     using Mains = PowerObservation::Mains;
-    // Desktops often list no mains supply at all; without a battery the
-    // machine can only be running on mains.
-    if (supplies.empty())
-        return batteryPresent ? Mains::Unknown : Mains::Online;
     if (std::ranges::find(supplies, Supply::Online) != supplies.end())
         return Mains::Online;
-    if (std::ranges::find(supplies, Supply::Unreadable) != supplies.end())
-        return Mains::Unknown;
-    return Mains::Offline;
+    // Desktops often list no mains supply at all; without a battery the
+    // machine can only be running on mains.
+    if (supplies.empty() && batteries.empty())
+        return Mains::Online;
+    if (!supplies.empty() && std::ranges::find(supplies, Supply::Unreadable) == supplies.end())
+        return Mains::Offline;
+    // The chargers tell nothing; a battery that charges is fed from outside.
+    return std::ranges::any_of(batteries, &Battery::charging) ? Mains::Online : Mains::Unknown;
 }
 
 void SysfsPowerReader::combine(const std::vector<Battery>& batteries, PowerObservation& observation)
@@ -146,7 +147,7 @@ void SysfsPowerReader::combine(const std::vector<Battery>& batteries, PowerObser
 // Two batteries of different sizes count by the energy they hold when both say
 // it; otherwise each battery's percentage counts the same. A battery that tells
 // neither leaves the machine's percentage unknown rather than guessed.
-std::optional<int> SysfsPowerReader::combinedPercentage(const std::vector<Battery>& batteries)
+std::optional<double> SysfsPowerReader::combinedPercentage(const std::vector<Battery>& batteries)
 {
     if (batteries.size() == 1)
         return batteries.front().percentage;
@@ -161,7 +162,7 @@ std::optional<int> SysfsPowerReader::combinedPercentage(const std::vector<Batter
             now += static_cast<double>(*battery.energyNow);
             full += static_cast<double>(*battery.energyFull);
         }
-        return static_cast<int>(std::lround(std::clamp(100.0 * now / full, 0.0, 100.0)));
+        return std::clamp(100.0 * now / full, 0.0, 100.0);
     }
 
     if (!std::ranges::all_of(batteries, [](const Battery& battery) { return battery.percentage.has_value(); }))
@@ -169,7 +170,7 @@ std::optional<int> SysfsPowerReader::combinedPercentage(const std::vector<Batter
     double sum = 0;
     for (const Battery& battery : batteries)
         sum += *battery.percentage;
-    return static_cast<int>(std::lround(sum / static_cast<double>(batteries.size())));
+    return sum / static_cast<double>(batteries.size());
 }
 
 }  // namespace platform

@@ -21,7 +21,7 @@ public:
 private:
     struct Battery {
         bool charging = false;
-        std::optional<int> percentage;
+        std::optional<double> percentage;
         std::optional<PowerObservation::ChargeLevel> level;
         std::optional<qint64> energyNow;
         std::optional<qint64> energyFull;
@@ -30,9 +30,10 @@ private:
 
     static Supply readSupply(const QDir& entry);
     static std::optional<Battery> readBattery(const QDir& entry);
-    static PowerObservation::Mains mainsFrom(const std::vector<Supply>& supplies, bool batteryPresent);
+    static PowerObservation::Mains mainsFrom(const std::vector<Supply>& supplies,
+                                             const std::vector<Battery>& batteries);
     static void combine(const std::vector<Battery>& batteries, PowerObservation& observation);
-    static std::optional<int> combinedPercentage(const std::vector<Battery>& batteries);
+    static std::optional<double> combinedPercentage(const std::vector<Battery>& batteries);
 
     QString m_root;
 };

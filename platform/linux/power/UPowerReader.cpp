@@ -1,20 +1,16 @@
 #include "platform/linux/power/UPowerReader.h"
 
-#include <cmath>
 #include <utility>
 
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingReply>
 
+#include "platform/linux/power/UPowerNames.h"
+
 namespace platform {
 
 namespace {
-
-const QString kService = QStringLiteral("org.freedesktop.UPower");
-const QString kDaemonPath = QStringLiteral("/org/freedesktop/UPower");
-const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower");
-const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 
 // A daemon that hangs must not hang the program; sysfs answers in its place.
 constexpr int kCallTimeoutMs = 3000;
@@ -65,9 +61,17 @@ UPowerReader::UPowerReader(QDBusConnection bus)
 // read waits on UPower once, or twice the first time.
 std::optional<PowerObservation> UPowerReader::read()
 {
+    const std::optional<Properties> properties = readProperties();
+    if (!properties)
+        return std::nullopt;
+    return observationFrom(properties->daemon, properties->displayDevice);
+}
+
+std::optional<UPowerReader::Properties> UPowerReader::readProperties()
+{
     if (!m_bus.isConnected())
         return std::nullopt;
-    QDBusPendingReply<QVariantMap> daemon = askAllProperties(kDaemonPath, kDaemonInterface);
+    QDBusPendingReply<QVariantMap> daemon = askDaemonProperties();
     if (!m_displayDevicePath) {
         QDBusPendingReply<QDBusObjectPath> path = askDisplayDevicePath();
         path.waitForFinished();
@@ -75,14 +79,14 @@ std::optional<PowerObservation> UPowerReader::read()
             return std::nullopt;
         m_displayDevicePath = path.value().path();
     }
-    QDBusPendingReply<QVariantMap> device = askAllProperties(*m_displayDevicePath, kDeviceInterface);
+    QDBusPendingReply<QVariantMap> device = askDisplayDeviceProperties(*m_displayDevicePath);
     daemon.waitForFinished();
     device.waitForFinished();
     if (!device.isValid())
         m_displayDevicePath.reset();
     if (!daemon.isValid() || !device.isValid())
         return std::nullopt;
-    return observationFrom(daemon.value(), device.value());
+    return Properties{daemon.value(), device.value()};
 }
 
 std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice)
@@ -105,7 +109,7 @@ std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap&
         return observation;
     observation.charging = *state == kStateCharging;
     if (*percentage >= 0.0 && *percentage <= 100.0)
-        observation.percentage = static_cast<int>(std::lround(*percentage));
+        observation.percentage = *percentage;
     observation.level = chargeLevelFrom(*warningLevel);
     return observation;
 }
@@ -113,14 +117,25 @@ std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap&
 QDBusPendingCall UPowerReader::askDisplayDevicePath() const
 {
     return m_bus.asyncCall(
-        QDBusMessage::createMethodCall(kService, kDaemonPath, kDaemonInterface, QStringLiteral("GetDisplayDevice")),
+        QDBusMessage::createMethodCall(upower::kService, upower::kDaemonPath, upower::kDaemonInterface,
+                                       QStringLiteral("GetDisplayDevice")),
         kCallTimeoutMs);
+}
+
+QDBusPendingCall UPowerReader::askDaemonProperties() const
+{
+    return askAllProperties(upower::kDaemonPath, upower::kDaemonInterface);
+}
+
+QDBusPendingCall UPowerReader::askDisplayDeviceProperties(const QString& path) const
+{
+    return askAllProperties(path, upower::kDeviceInterface);
 }
 
 QDBusPendingCall UPowerReader::askAllProperties(const QString& path, const QString& interface) const
 {
     QDBusMessage call = QDBusMessage::createMethodCall(
-        kService, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("GetAll"));
+        upower::kService, path, upower::kPropertiesInterface, QStringLiteral("GetAll"));
     call << interface;
     return m_bus.asyncCall(call, kCallTimeoutMs);
 }

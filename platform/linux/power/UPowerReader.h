@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <utility>
 
 #include <QDBusConnection>
 #include <QDBusPendingCall>
@@ -14,17 +15,32 @@ namespace platform {
 // battery, and its display device, which stands for the machine's batteries.
 class UPowerReader {
 public:
+    // What the daemon and its display device say, as GetAll gives it.
+    struct Properties {
+        QVariantMap daemon;
+        QVariantMap displayDevice;
+    };
+
     explicit UPowerReader(QDBusConnection bus);
 
     // Nothing when UPower does not answer, answers with an error, takes too
     // long or answers in types it does not use.
     std::optional<PowerObservation> read();
+    // The same read, before the answers are looked at.
+    std::optional<Properties> readProperties();
 
-    // The daemon's and the display device's properties, as GetAll gives them.
     static std::optional<PowerObservation> observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice);
 
-private:
+    // The calls a read is made of, for asking without waiting; each gives up
+    // within the same bound.
     QDBusPendingCall askDisplayDevicePath() const;
+    QDBusPendingCall askDaemonProperties() const;
+    QDBusPendingCall askDisplayDeviceProperties(const QString& path) const;
+
+    const std::optional<QString>& displayDevicePath() const { return m_displayDevicePath; }
+    void setDisplayDevicePath(std::optional<QString> path) { m_displayDevicePath = std::move(path); }
+
+private:
     QDBusPendingCall askAllProperties(const QString& path, const QString& interface) const;
 
     QDBusConnection m_bus;

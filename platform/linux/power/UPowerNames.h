@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// Where UPower is found on the bus, and the properties interface it speaks.
+namespace platform::upower {
+
+inline const QString kService = QStringLiteral("org.freedesktop.UPower");
+inline const QString kDaemonPath = QStringLiteral("/org/freedesktop/UPower");
+inline const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower");
+inline const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
+inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+inline const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
+
+}  // namespace platform::upower

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""Runs `Torpora /run` where other programs choose the text it reports.
+
+Usage: test_printable_output.py PATH_OF_TORPORA [unittest arguments]
+
+Any local user can hold a sleep inhibitor under any name, a D-Bus service can
+put anything in its error messages, and the executable can be given any file
+name. None of it may reach the terminal as control sequences.
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+import test_unattended_run as e2e
+from test_unattended_run import NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising
+
+# Sets the window title, rings the bell and clears the screen on a terminal.
+HOSTILE = 'evil\x1b]2;OWNED\x07\x1b[2J'
+SHOWN = 'evil\\e]2;OWNED\\a\\e[2J'
+CONTROL_BYTES = {'\x1b', '\x07'}
+
+
+class HostileTextTest(TorporaTestCase):
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+
+    def assertPrintable(self, stderr):
+        self.assertFalse(CONTROL_BYTES & set(stderr), repr(stderr))
+
+    def test_inhibitor_holder_is_shown_escaped(self):
+        run = self.run_with_block_inhibitor(HOSTILE, 'Copying\r the photos', Mains_Mode=0, Mains_Nice=0)
+        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED)
+        self.assertPrintable(run.stderr)
+        self.assertIn(SHOWN, run.stderr)
+        self.assertIn('Copying\\r the photos', run.stderr)
+
+    def test_logind_error_is_shown_escaped(self):
+        self.add_logind_method('SuspendWithFlags', 't',
+                               raising('org.freedesktop.DBus.Error.AccessDenied', HOSTILE))
+        run = self.run_torpora(Mains_Mode=0, Mains_Nice=1)
+        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + SHOWN)
+        self.assertPrintable(run.stderr)
+
+    def test_executable_name_is_shown_escaped(self):
+        with tempfile.TemporaryDirectory(prefix='torpora-e2e-') as directory:
+            renamed = Path(directory, HOSTILE)
+            shutil.copy2(e2e.TORPORA, renamed)
+            environment = {name: value for name, value in os.environ.items()
+                           if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
+            environment['XDG_CONFIG_HOME'] = directory
+            # Without a display the settings dialog says so, naming the program twice.
+            run = subprocess.run([str(renamed)], env=environment, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+        self.assertEqual(run.returncode, 5, run.stderr)
+        self.assertIn(f'{SHOWN}: the settings dialog needs a display.', run.stderr)
+        self.assertPrintable(run.stderr)
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    e2e.TORPORA = sys.argv.pop(1)
+    unittest.main()
