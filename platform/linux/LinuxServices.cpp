@@ -1,7 +1,6 @@
 #include "platform/linux/LinuxServices.h"
 
 #include <QDBusConnection>
-#include <cstdlib>
 
 #include "platform/linux/ConsoleAlerts.h"
 #include "platform/linux/ConsoleWindowFactory.h"
@@ -17,21 +16,6 @@
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform {
-namespace {
-
-bool isSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-}  // namespace
-
-bool hasDisplay()
-{
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
-}
-
 Services makeLinuxServices(bool display, const std::string& appName)
 {
     Services services;
