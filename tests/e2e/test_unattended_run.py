@@ -127,6 +127,19 @@ class TorporaTestCase(dbusmock.DBusTestCase):
     @contextlib.contextmanager
     def started_torpora(self, arguments=('/run',), **settings):
         """Torpora started with the given settings; stopped if still running at the end."""
+        with self.torpora_environment(**settings) as environment:
+            with subprocess.Popen([TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
+                try:
+                    yield process
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+
+    @contextlib.contextmanager
+    def torpora_environment(self, **settings):
+        """The environment of a run without a display, its profile holding the given settings over the defaults."""
         values = {
             'Grace Period': 0,
             'Mains Enable': 1, 'Battery Enable': 1,
@@ -144,14 +157,7 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
-            with subprocess.Popen([TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
-                try:
-                    yield process
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.wait()
+            yield environment
 
     def sleep_calls(self):
         """The calls logind received that belong to suspending, oldest first."""
