@@ -37,6 +37,8 @@ EXPECTED_CALLS = {
 }
 
 NOT_SUSPENDED = 'Torpora: The computer was not suspended:\n'
+# How logind's absence reads, whichever call finds it gone: a sentence, then the bus's words.
+LOGIND_ABSENT = 'systemd-logind, which suspends the computer, is not available. (The name org.freedesktop.login1'
 NO_POWER_SOURCE = 'Torpora: Failed to determine the power supply mode of your computer.\nAborting.'
 
 # A run ends by itself within moments; this only keeps a hung run from
@@ -327,7 +329,7 @@ class WithoutLogindTest(TorporaTestCase):
         for nice in (0, 1):
             with self.subTest(nice=nice):
                 run = self.run_torpora(Mains_Nice=nice)
-                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + 'The name org.freedesktop.login1')
+                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + LOGIND_ABSENT)
 
 
 def sysfs_source(root=Path('/sys/class/power_supply')):
