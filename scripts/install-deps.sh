@@ -12,6 +12,9 @@ packages=(
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
     clang libclang-rt-14-dev
+    libxcb1-dev  # the build: trying the X display before Qt starts
+    systemd      # systemd-analyze, for the test of the example timer units
+    xdotool      # the e2e test that finds the countdown window on Xvfb
 )
 
 missing=()
