@@ -10,15 +10,13 @@ suspend that logind cannot take is refused with the reason.
 """
 
 import signal
-import sys
-import unittest
 
 import dbus
 import dbusmock
 
 import test_unattended_run as e2e
 from test_unattended_run import (EXPECTED_CALLS, LOGIND_ABSENT, LOGIND_MANAGER, NOT_SUSPENDED, RUN_TIMEOUT_S,
-                                 TorporaTestCase)
+                                 TorporaTestCase, tearDownModule)
 
 UPOWER_DAEMON = 'org.freedesktop.UPower'
 # A call that got no answer in time: the sentence, then QtDBus's words.
@@ -131,12 +129,5 @@ class LogindFaultTest(TorporaTestCase):
         self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
 
 
-def tearDownModule():
-    e2e.tearDownModule()
-
-
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

@@ -407,8 +407,14 @@ def tearDownModule():
         shutil.rmtree(datadir, ignore_errors=True)
 
 
-if __name__ == '__main__':
+def main(usage):
+    """Runs the tests of the module started as the script against the executable named first."""
+    global TORPORA
     if len(sys.argv) < 2:
-        sys.exit(__doc__)
+        sys.exit(usage)
     TORPORA = sys.argv.pop(1)
-    unittest.main()
+    unittest.main(module='__main__')
+
+
+if __name__ == '__main__':
+    main(__doc__)

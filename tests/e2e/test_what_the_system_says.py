@@ -8,13 +8,11 @@ import contextlib
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import unittest
 from pathlib import Path
 
 import test_unattended_run as e2e
-from test_unattended_run import EXPECTED_CALLS, NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising
+from test_unattended_run import EXPECTED_CALLS, NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising, tearDownModule
 from test_where_it_runs import Terminal
 
 AUTHORISATION_REQUIRED = 'org.freedesktop.DBus.Error.InteractiveAuthorizationRequired'
@@ -166,12 +164,5 @@ class ReadableReasonTest(TorporaTestCase):
                        + 'The system message bus is not running. (Not connected to D-Bus server)')
 
 
-def tearDownModule():
-    e2e.tearDownModule()
-
-
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

@@ -12,13 +12,12 @@ import shutil
 import signal
 import socket
 import subprocess
-import sys
 import tempfile
 import time
 import unittest
 
 import test_unattended_run as e2e
-from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase
+from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, tearDownModule
 
 NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
 DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
@@ -341,12 +340,5 @@ class IgnoredSignalsTest(TorporaTestCase):
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
 
-def tearDownModule():
-    e2e.tearDownModule()
-
-
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)
