@@ -194,6 +194,39 @@ class QtOptionsTest(TorporaTestCase):
                 self.assertEqual(process.returncode, 0, stderr)
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
+    def test_reverse_does_not_mirror_the_dialog(self):
+        if not shutil.which('import'):
+            self.skipTest('ImageMagick is not installed (scripts/install-deps.sh installs it)')
+        plain = self.lower_part_of_the_dialog([])
+        self.assertTrue(self.lower_part_of_the_dialog(['-reverse']) == plain, 'the dialog is laid out otherwise')
+
+    def lower_part_of_the_dialog(self, arguments):
+        """The settings dialog's lower part as shown, where nothing moves: grace period, probes, buttons."""
+        display = {**os.environ, 'DISPLAY': self.display}
+        with self.torpora_environment() as environment:
+            environment['DISPLAY'] = self.display
+            with subprocess.Popen([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as process:
+                try:
+                    window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Torpora$'],
+                                            env=display, capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+                    self.assertEqual(window.returncode, 0, window.stderr)
+                    window_id = window.stdout.split()[0]
+                    # Painting follows the mapping: take the picture once two in a row agree.
+                    deadline = time.monotonic() + RUN_TIMEOUT_S
+                    previous = None
+                    while time.monotonic() < deadline:
+                        picture = subprocess.run(
+                            ['import', '-window', window_id, '-gravity', 'South', '-crop', '100%x35%+0+0', 'rgb:-'],
+                            env=display, capture_output=True, timeout=RUN_TIMEOUT_S).stdout
+                        if picture and picture == previous:
+                            return picture
+                        previous = picture
+                    self.fail('the dialog did not settle')
+                finally:
+                    process.kill()
+                    process.wait()
+
 
 class Terminal:
     """Torpora in a session of its own on a pseudo-terminal, in the foreground or as a background job."""
