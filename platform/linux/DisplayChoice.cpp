@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
-
-#include "platform/linux/DisplayReachability.h"
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -31,6 +34,34 @@ bool pluginInstalled(const std::string& platform)
     return std::any_of(directories.begin(), directories.end(), [&](const QString& directory) {
         return QDir(directory + QStringLiteral("/platforms")).exists(file);
     });
+}
+
+// Whether a Wayland compositor listens on the socket named like WAYLAND_DISPLAY:
+// an absolute path, or a name in runtimeDir.
+bool waylandDisplayAnswers(const std::string& name, const std::string& runtimeDir)
+{
+    if (name.empty())
+        return false;
+    std::string path = name;
+    if (name.front() != '/') {
+        if (runtimeDir.empty())
+            return false;
+        path = runtimeDir + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socketDescriptor < 0)
+        return false;
+    // A compositor says nothing until spoken to: a socket that takes the
+    // connection is one that listens.
+    const int connected = connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const bool listening = connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    close(socketDescriptor);
+    return listening;
 }
 
 void addOnce(std::vector<std::string>& names, const std::string& name)
@@ -69,13 +100,25 @@ DisplayChoice DisplayChoice::fromEnvironment()
     return choice;
 }
 
+void DisplayChoice::releaseProbe()
+{
+    m_probe.reset();
+}
+
 bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
 {
     const std::string platform = entry.substr(0, entry.find(':'));
     bool usable = true;
     if (platform == "xcb") {
         const std::string display = variable("DISPLAY");
-        usable = !display.empty() && pluginInstalled(platform) && xDisplayAnswers(display, kXConnectBound);
+        if (!display.empty() && pluginInstalled(platform)) {
+            auto probe = std::make_unique<XDisplayProbe>(display, kXConnectBound);
+            usable = probe->answered();
+            if (usable)
+                m_probe = std::move(probe);
+        } else {
+            usable = false;
+        }
         if (!usable && (!display.empty() || named))
             addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "DISPLAY");
     } else if (platform.rfind("wayland", 0) == 0) {

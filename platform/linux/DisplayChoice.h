@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/linux/XDisplayProbe.h"
 
 namespace platform {
 
@@ -21,11 +24,16 @@ public:
     // could, or when none was named.
     const std::vector<std::string>& unusable() const { return m_unusable; }
 
+    // Closes the connection the X display was tried with; call it once Qt has
+    // made its own.
+    void releaseProbe();
+
 private:
     bool tryPlatform(const std::string& entry, bool named);
 
     std::string m_qtPlatform;
     std::vector<std::string> m_unusable;
+    std::unique_ptr<XDisplayProbe> m_probe;
 };
 
 }  // namespace platform

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     std::string platformName;
     std::vector<char*> qtArguments{argv0};
 
-    const platform::DisplayChoice display =
+    platform::DisplayChoice display =
         information.asked() ? platform::DisplayChoice() : platform::DisplayChoice::fromEnvironment();
     if (display.hasDisplay()) {
         static char platformOption[] = "-platform";
@@ -68,6 +68,7 @@ int main(int argc, char** argv)
         qt = std::make_unique<QApplication>(qtArgc, qtArguments.data());
     else
         qt = std::make_unique<QCoreApplication>(qtArgc, qtArguments.data());
+    display.releaseProbe();
 
     const std::string appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     QCoreApplication::setApplicationName(QString::fromStdString(appName));
