@@ -250,6 +250,13 @@ class Terminal:
             os.setpgid(0, 0)
             os.execve(e2e.TORPORA, [e2e.TORPORA, *arguments], environment)
         os.setpgid(job, job)
+
+        def to_foreground(*_):
+            # As a shell's fg does: hand the job the terminal, then let it go on.
+            signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+            os.tcsetpgrp(0, job)
+            os.kill(job, signal.SIGCONT)
+        signal.signal(signal.SIGUSR1, to_foreground)
         _, status = os.waitpid(job, os.WUNTRACED)
         if os.WIFSTOPPED(status):
             os.kill(job, signal.SIGKILL)
@@ -273,6 +280,9 @@ class Terminal:
             return False
         self.output += chunk
         return bool(chunk)
+
+    def bring_job_to_foreground(self):
+        os.kill(self.pid, signal.SIGUSR1)
 
     def type(self, keys):
         os.write(self.master, keys)
@@ -332,12 +342,23 @@ class TerminalCountdownTest(TorporaTestCase):
                 self.assertEqual(self.sleep_calls(), calls)
                 self.assertIn(b'P.C. suspending in 2 seconds. Press Enter or Ctrl+C to quit.', terminal.output)
 
-    def test_background_job_is_not_stopped_by_typing(self):
-        with self.terminal(background=True, Grace_Period=2) as terminal:
-            terminal.read_until('suspending in 2 seconds')
-            terminal.type(b'x\n')
-            self.assertEqual(terminal.wait(), 0, terminal.output)
-        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
+    def test_background_job(self):
+        cases = [
+            ('typed at, left in the background', False, EXPECTED_CALLS[(0, 1)]),
+            ('typed at, then brought to the foreground', True, []),
+        ]
+        for name, to_foreground, calls in cases:
+            with self.subTest(name):
+                self.clear_calls()
+                with self.terminal(background=True, Grace_Period=3) as terminal:
+                    terminal.read_until('suspending in 3 seconds')
+                    # Enter waits in the terminal until the job may read it.
+                    terminal.type(b'\n')
+                    if to_foreground:
+                        terminal.read_until('suspending in 2 seconds')
+                        terminal.bring_job_to_foreground()
+                    self.assertEqual(terminal.wait(), 0, terminal.output)
+                self.assertEqual(self.sleep_calls(), calls)
 
 
 class IgnoredSignalsTest(TorporaTestCase):
