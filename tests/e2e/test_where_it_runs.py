@@ -25,6 +25,23 @@ DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
 JOB_STOPPED = 99
 
 
+# Runs the command that follows in a network namespace of its own, where packets
+# to 10.9.9.0/24 go out and nothing ever answers them.
+UNANSWERED_NETWORK = ['unshare', '--net', '--', 'sh', '-c',
+                      'ip link set lo up && ip route add 10.9.9.0/24 dev lo && exec "$0" "$@"']
+
+
+def unanswered_network():
+    """The command prefix of UNANSWERED_NETWORK, or a reason why it cannot be had here."""
+    try:
+        check = subprocess.run([*UNANSWERED_NETWORK, 'true'], capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+    except FileNotFoundError as missing:
+        return None, f'{missing.filename} is missing'
+    if check.returncode != 0:
+        return None, f'no private network namespace here (root needed): {check.stderr.strip()}'
+    return UNANSWERED_NETWORK, ''
+
+
 def free_x_display_number():
     """A display number whose TCP port on 127.0.0.1 nothing listens on."""
     for number in range(150, 250):
@@ -47,11 +64,11 @@ class UnusableDisplayTest(TorporaTestCase):
         self.runtime_dir = tempfile.mkdtemp(prefix='torpora-runtime-')
         self.addCleanup(shutil.rmtree, self.runtime_dir, ignore_errors=True)
 
-    def run_with(self, arguments, changes, **settings):
+    def run_with(self, arguments, changes, prefix=(), **settings):
         with self.torpora_environment(**settings) as environment:
             environment['XDG_RUNTIME_DIR'] = self.runtime_dir
             environment.update(changes)
-            return subprocess.run([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+            return subprocess.run([*prefix, e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
                                   capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
 
     def silent_x_server(self):
@@ -64,22 +81,26 @@ class UnusableDisplayTest(TorporaTestCase):
         return f'127.0.0.1:{number}'
 
     def test_runs_as_without_a_display(self):
+        here = ((), '')
         cases = [
-            ('no X server', {'DISPLAY': ':77'}),
-            ('X server that never answers', {'DISPLAY': self.silent_x_server()}),
-            ('no Wayland compositor', {'WAYLAND_DISPLAY': 'wayland-9'}),
-            ('xcb asked for without DISPLAY', {'QT_QPA_PLATFORM': 'xcb'}),
-            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': ':77'}),
-            ('wayland asked for, no compositor', {'QT_QPA_PLATFORM': 'wayland'}),
+            ('no X server', {'DISPLAY': ':77'}, here),
+            ('X server that never answers', {'DISPLAY': self.silent_x_server()}, here),
+            ('X host that does not answer', {'DISPLAY': '10.9.9.2:0'}, unanswered_network()),
+            ('no Wayland compositor', {'WAYLAND_DISPLAY': 'wayland-9'}, here),
+            ('xcb asked for without DISPLAY', {'QT_QPA_PLATFORM': 'xcb'}, here),
+            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': ':77'}, here),
+            ('wayland asked for, no compositor', {'QT_QPA_PLATFORM': 'wayland'}, here),
         ]
-        for name, changes in cases:
+        for name, changes, (prefix, why_not) in cases:
             with self.subTest(name):
+                if prefix is None:
+                    self.skipTest(why_not)
                 self.clear_calls()
-                run = self.run_with(['/run'], changes, Mains_Mode=0, Mains_Nice=1)
+                run = self.run_with(['/run'], changes, prefix, Mains_Mode=0, Mains_Nice=1)
                 self.assertRun(run, 0)
                 self.assertEqual(run.stderr.count(NO_DISPLAY_NOTICE), 1, run.stderr)
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
-                dialog = self.run_with([], changes)
+                dialog = self.run_with([], changes, prefix)
                 self.assertRun(dialog, 5, stderr_has=DIALOG_NEEDS_DISPLAY)
 
     def test_offscreen_still_counts_as_a_display(self):
