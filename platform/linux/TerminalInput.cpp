@@ -34,7 +34,11 @@ TerminalInput::~TerminalInput() = default;
 
 bool TerminalInput::inForeground() const
 {
-    return tcgetpgrp(m_descriptor) == getpgrp();
+    const pid_t foreground = tcgetpgrp(m_descriptor);
+    // A terminal that is not ours to control never stops us for reading it.
+    if (foreground < 0)
+        return errno == ENOTTY;
+    return foreground == getpgrp();
 }
 
 void TerminalInput::follow()

@@ -363,6 +363,25 @@ class TerminalCountdownTest(TorporaTestCase):
                 self.assertEqual(self.sleep_calls(), calls)
                 self.assertIn(b'P.C. suspending in 2 seconds. Press Enter or Ctrl+C to quit.', terminal.output)
 
+    def test_enter_on_a_terminal_that_is_not_the_controlling_one(self):
+        # No job control applies to such a terminal, so it is read at once.
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+        with self.torpora_environment(Grace_Period=30, Mains_Mode=0, Mains_Nice=1) as environment:
+            with subprocess.Popen([e2e.TORPORA, '/run'], env=environment, stdin=slave, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.PIPE, text=True, start_new_session=True) as process:
+                os.close(slave)
+                try:
+                    self.assertIn('suspending in 30 seconds', process.stderr.readline())
+                    os.write(master, b'\n')
+                    process.communicate(timeout=RUN_TIMEOUT_S)
+                finally:
+                    if process.poll() is None:
+                        process.kill()
+                        process.wait()
+        self.assertEqual(process.returncode, 0)
+        self.assertEqual(self.sleep_calls(), [])
+
     def test_background_job(self):
         cases = [
             ('typed at, left in the background', False, EXPECTED_CALLS[(0, 1)]),
