@@ -36,20 +36,31 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
     // Name lookup, the TCP connect and the X handshake can each hang; a child
     // does them all, and is given up on when it takes too long.
     int answer[2];
+    int hold[2];
     if (pipe2(answer, O_CLOEXEC) != 0)
         return;
+    if (pipe2(hold, O_CLOEXEC) != 0) {
+        close(answer[0]);
+        close(answer[1]);
+        return;
+    }
     const auto deadline = std::chrono::steady_clock::now() + bound;
     m_child = fork();
     if (m_child == 0) {
         close(answer[0]);
+        close(hold[1]);
         xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
         const char usable = xcb_connection_has_error(connection) == 0 ? 1 : 0;
         [[maybe_unused]] const ssize_t written = write(answer[1], &usable, 1);
-        // Holds the connection until let go.
-        for (;;)
-            pause();
+        // Holds the connection until let go, or until the program is gone.
+        char byte;
+        while (read(hold[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        _exit(0);
     }
     close(answer[1]);
+    close(hold[0]);
+    m_hold = hold[1];
     char usable = 0;
     if (m_child > 0 && readableBefore(answer[0], deadline) && read(answer[0], &usable, 1) == 1)
         m_answered = usable == 1;
@@ -65,6 +76,9 @@ XDisplayProbe::~XDisplayProbe()
 
 void XDisplayProbe::letGo()
 {
+    if (m_hold >= 0)
+        close(m_hold);
+    m_hold = -1;
     if (m_child <= 0)
         return;
     kill(m_child, SIGKILL);

@@ -25,6 +25,7 @@ public:
 private:
     bool m_answered = false;
     pid_t m_child = -1;
+    int m_hold = -1;  // the child holds the connection while this is open
 };
 
 }  // namespace platform
