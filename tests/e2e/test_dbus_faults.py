@@ -15,6 +15,7 @@ import dbus
 import dbusmock
 
 import test_unattended_run as e2e
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import (EXPECTED_CALLS, LOGIND_ABSENT, LOGIND_MANAGER, NOT_SUSPENDED, RUN_TIMEOUT_S,
                                  TorporaTestCase, tearDownModule)
 

@@ -12,6 +12,7 @@ import tempfile
 from pathlib import Path
 
 import test_unattended_run as e2e
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import EXPECTED_CALLS, NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising, tearDownModule
 from test_where_it_runs import Terminal
 

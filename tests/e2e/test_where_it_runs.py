@@ -17,6 +17,7 @@ import time
 import unittest
 
 import test_unattended_run as e2e
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, tearDownModule
 
 NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
