@@ -152,7 +152,9 @@ def xvfb():
     if not shutil.which('Xvfb'):
         raise unittest.SkipTest('Xvfb is not installed (scripts/install-deps.sh installs it)')
     read_end, write_end = os.pipe()
-    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-screen', '0', '800x600x24'],
+    # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
+    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset',
+                               '-screen', '0', '800x600x24'],
                               pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     try:
