@@ -43,18 +43,6 @@ def unanswered_network():
     return UNANSWERED_NETWORK, ''
 
 
-def free_x_display_number():
-    """A display number whose TCP port on 127.0.0.1 nothing listens on."""
-    for number in range(150, 250):
-        with socket.socket() as probe:
-            try:
-                probe.bind(('127.0.0.1', 6000 + number))
-            except OSError:
-                continue
-            return number
-    raise unittest.SkipTest('no free X display port on 127.0.0.1')
-
-
 class UnusableDisplayTest(TorporaTestCase):
     """A display named in the environment that cannot be used: the run goes on without one."""
 
@@ -74,12 +62,17 @@ class UnusableDisplayTest(TorporaTestCase):
 
     def silent_x_server(self):
         """A TCP port that takes connections and never answers, as a hung or far-away X server does."""
-        number = free_x_display_number()
-        server = socket.socket()
-        server.bind(('127.0.0.1', 6000 + number))
-        server.listen(8)
-        self.addCleanup(server.close)
-        return f'127.0.0.1:{number}'
+        for number in range(150, 250):
+            server = socket.socket()
+            try:
+                server.bind(('127.0.0.1', 6000 + number))
+            except OSError:
+                server.close()
+                continue
+            server.listen(8)
+            self.addCleanup(server.close)
+            return f'127.0.0.1:{number}'
+        self.skipTest('no free X display port on 127.0.0.1')
 
     def test_runs_as_without_a_display(self):
         here = ((), '')
