@@ -52,6 +52,18 @@ def plain(value):
     return bool(value) if isinstance(value, dbus.Boolean) else int(value)
 
 
+@contextlib.contextmanager
+def running(command, **options):
+    """A process started with Popen's options; killed if it still runs at the end."""
+    with subprocess.Popen(command, **options) as process:
+        try:
+            yield process
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+
+
 def raising(error_name, message):
     """Body of a mock method that answers with a D-Bus error."""
     return f'raise dbus.exceptions.DBusException({message!r}, name={error_name!r})'
@@ -130,14 +142,9 @@ class TorporaTestCase(dbusmock.DBusTestCase):
     def started_torpora(self, arguments=('/run',), **settings):
         """Torpora started with the given settings; stopped if still running at the end."""
         with self.torpora_environment(**settings) as environment:
-            with subprocess.Popen([TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
-                try:
-                    yield process
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.wait()
+            with running([TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
+                yield process
 
     @contextlib.contextmanager
     def torpora_environment(self, **settings):

@@ -18,7 +18,7 @@ import unittest
 
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
-from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, tearDownModule
+from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
 
 NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
 DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
@@ -193,21 +193,15 @@ class QtOptionsTest(TorporaTestCase):
                 self.clear_calls()
                 with self.torpora_environment(Grace_Period=grace_period, Mains_Mode=0, Mains_Nice=1) as environment:
                     environment['DISPLAY'] = self.display
-                    with subprocess.Popen([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
-                        try:
-                            if grace_period:
-                                # The countdown shows on the display, under its own title.
-                                search = subprocess.run(
-                                    ['xdotool', 'search', '--sync', '--name', '^Impending Suspend:$'],
-                                    env={**os.environ, 'DISPLAY': self.display}, capture_output=True,
-                                    text=True, timeout=RUN_TIMEOUT_S)
-                                self.assertEqual(search.returncode, 0, search.stderr)
-                            _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
-                        finally:
-                            if process.poll() is None:
-                                process.kill()
-                                process.wait()
+                    with running([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
+                        if grace_period:
+                            # The countdown shows on the display, under its own title.
+                            search = subprocess.run(['xdotool', 'search', '--sync', '--name', '^Impending Suspend:$'],
+                                                    env={**os.environ, 'DISPLAY': self.display}, capture_output=True,
+                                                    text=True, timeout=RUN_TIMEOUT_S)
+                            self.assertEqual(search.returncode, 0, search.stderr)
+                        _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
                 self.assertEqual(process.returncode, 0, stderr)
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
@@ -222,27 +216,23 @@ class QtOptionsTest(TorporaTestCase):
         display = {**os.environ, 'DISPLAY': self.display}
         with self.torpora_environment() as environment:
             environment['DISPLAY'] = self.display
-            with subprocess.Popen([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as process:
-                try:
-                    window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Torpora$'],
-                                            env=display, capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
-                    self.assertEqual(window.returncode, 0, window.stderr)
-                    window_id = window.stdout.split()[0]
-                    # Painting follows the mapping: take the picture once two in a row agree.
-                    deadline = time.monotonic() + RUN_TIMEOUT_S
-                    previous = None
-                    while time.monotonic() < deadline:
-                        picture = subprocess.run(
-                            ['import', '-window', window_id, '-gravity', 'South', '-crop', '100%x35%+0+0', 'rgb:-'],
-                            env=display, capture_output=True, timeout=RUN_TIMEOUT_S).stdout
-                        if picture and picture == previous:
-                            return picture
-                        previous = picture
-                    self.fail('the dialog did not settle')
-                finally:
-                    process.kill()
-                    process.wait()
+            with running([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL):
+                window = subprocess.run(['xdotool', 'search', '--sync', '--onlyvisible', '--name', '^Torpora$'],
+                                        env=display, capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+                self.assertEqual(window.returncode, 0, window.stderr)
+                window_id = window.stdout.split()[0]
+                # Painting follows the mapping: take the picture once two in a row agree.
+                deadline = time.monotonic() + RUN_TIMEOUT_S
+                previous = None
+                while time.monotonic() < deadline:
+                    picture = subprocess.run(
+                        ['import', '-window', window_id, '-gravity', 'South', '-crop', '100%x35%+0+0', 'rgb:-'],
+                        env=display, capture_output=True, timeout=RUN_TIMEOUT_S).stdout
+                    if picture and picture == previous:
+                        return picture
+                    previous = picture
+                self.fail('the dialog did not settle')
 
 
 class Terminal:
@@ -364,17 +354,12 @@ class TerminalCountdownTest(TorporaTestCase):
         master, slave = pty.openpty()
         self.addCleanup(os.close, master)
         with self.torpora_environment(Grace_Period=30, Mains_Mode=0, Mains_Nice=1) as environment:
-            with subprocess.Popen([e2e.TORPORA, '/run'], env=environment, stdin=slave, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.PIPE, text=True, start_new_session=True) as process:
+            with running([e2e.TORPORA, '/run'], env=environment, stdin=slave, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, text=True, start_new_session=True) as process:
                 os.close(slave)
-                try:
-                    self.assertIn('suspending in 30 seconds', process.stderr.readline())
-                    os.write(master, b'\n')
-                    process.communicate(timeout=RUN_TIMEOUT_S)
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.wait()
+                self.assertIn('suspending in 30 seconds', process.stderr.readline())
+                os.write(master, b'\n')
+                process.communicate(timeout=RUN_TIMEOUT_S)
         self.assertEqual(process.returncode, 0)
         self.assertEqual(self.sleep_calls(), [])
 
@@ -415,17 +400,12 @@ class IgnoredSignalsTest(TorporaTestCase):
                 self.clear_calls()
                 ignore = (lambda: signal.signal(ignored, signal.SIG_IGN)) if ignored else None
                 with self.torpora_environment(Grace_Period=2, Mains_Mode=0, Mains_Nice=1) as environment:
-                    with subprocess.Popen([*prefix, e2e.TORPORA, '/run'], env=environment, stdin=subprocess.DEVNULL,
-                                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                          preexec_fn=ignore) as process:
-                        try:
-                            self.assertIn('suspending in 2 seconds', process.stderr.readline())
-                            process.send_signal(sent)
-                            process.communicate(timeout=RUN_TIMEOUT_S)
-                        finally:
-                            if process.poll() is None:
-                                process.kill()
-                                process.wait()
+                    with running([*prefix, e2e.TORPORA, '/run'], env=environment, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 preexec_fn=ignore) as process:
+                        self.assertIn('suspending in 2 seconds', process.stderr.readline())
+                        process.send_signal(sent)
+                        process.communicate(timeout=RUN_TIMEOUT_S)
                 self.assertEqual(process.returncode, 0)
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
