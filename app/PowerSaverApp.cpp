@@ -97,6 +97,12 @@ int CPowerSaverApp::RunInteractive()
 
 int CPowerSaverApp::CountDownAndSuspendWith(PowerSource source)
 {
+    // A mode the system cannot have is refused now, not after the countdown.
+    const bool toDisk = (source == PowerSource::Mains ? m_nMainsMode : m_nBatteryMode) != 0;
+    if (!(toDisk ? IsPwrHibernateAllowed() : IsPwrSuspendAllowed())) {
+        StopActivityMonitor();
+        return AlertSuspendFailed();
+    }
     if (!CountdownRanOut()) {
         StopActivityMonitor();
         return STARTUP_FINISHED;
@@ -120,15 +126,19 @@ int CPowerSaverApp::SuspendWith(PowerSource source)
     if (g_bActivitySeen)
         return STARTUP_VETOED;
     const bool mains = source == PowerSource::Mains;
-    if (!SetSystemPowerState(mains ? m_nMainsMode : m_nBatteryMode, mains ? m_nMainsNice : m_nBatteryNice)) {
-        CString format;
-        format.LoadString(IDS_SUSPEND_FAILED);
-        CString message;
-        message.Format(format, GetSystemPowerStateFailure().c_str());
-        Alert(message, MB_ICONEXCLAMATION);
-        return STARTUP_SUSPEND_FAILED;
-    }
+    if (!SetSystemPowerState(mains ? m_nMainsMode : m_nBatteryMode, mains ? m_nMainsNice : m_nBatteryNice))
+        return AlertSuspendFailed();
     return STARTUP_FINISHED;
+}
+
+int CPowerSaverApp::AlertSuspendFailed()
+{
+    CString format;
+    format.LoadString(IDS_SUSPEND_FAILED);
+    CString message;
+    message.Format(format, GetSystemPowerStateFailure().c_str());
+    Alert(message, MB_ICONEXCLAMATION);
+    return STARTUP_SUSPEND_FAILED;
 }
 
 int CPowerSaverApp::StopWithAlert(UINT nIDText, int nStatus)

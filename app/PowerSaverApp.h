@@ -36,11 +36,14 @@ private:
 
     int RunUnattended();
     int RunInteractive();
-    // Runs the countdown, if there is a grace period, then suspends unless the user cancelled.
+    // Refuses at once a mode the system cannot have; else runs the countdown, if
+    // there is a grace period, then suspends unless the user cancelled.
     int CountDownAndSuspendWith(PowerSource source);
     // The countdown ran out (or there was none); false when the user cancelled.
     bool CountdownRanOut();
     // Closes a path that would suspend: the monitor's veto, then the request.
     int SuspendWith(PowerSource source);
+    // Tells why the system would not suspend; the run ends with the status of a refusal.
+    int AlertSuspendFailed();
     int StopWithAlert(UINT nIDText, int nStatus);
 };

@@ -18,6 +18,8 @@ add_dependencies(Torpora torpora_help)
 install(TARGETS Torpora RUNTIME DESTINATION bin)
 install(FILES ${TORPORA_HELP_DOCUMENT} DESTINATION share/doc/Torpora)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/cmake/torpora.desktop DESTINATION share/applications)
+# Suspending on a schedule: the systemd user units and a polkit rule, to copy from.
+install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/ DESTINATION share/doc/Torpora/examples)
 get_target_property(TORPORA_PICTURE_DIRECTORY torpora_pictures PICTURE_DIRECTORY)
 foreach(size 16 32)
     install(FILES ${TORPORA_PICTURE_DIRECTORY}/torpora-${size}.png

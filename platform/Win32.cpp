@@ -91,6 +91,16 @@ BOOL SetSystemPowerState(BOOL fSuspend, BOOL fForce)
     return platform::current().powerState->suspend(fSuspend != FALSE, fForce != FALSE) ? TRUE : FALSE;
 }
 
+BOOLEAN IsPwrSuspendAllowed()
+{
+    return platform::current().powerState->isAllowed(false) ? TRUE : FALSE;
+}
+
+BOOLEAN IsPwrHibernateAllowed()
+{
+    return platform::current().powerState->isAllowed(true) ? TRUE : FALSE;
+}
+
 std::string GetSystemPowerStateFailure()
 {
     return platform::current().powerState->failureReason();

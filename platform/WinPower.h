@@ -33,5 +33,12 @@ BOOL GetSystemPowerStatus(LPSYSTEM_POWER_STATUS lpSystemPowerStatus);
 // FALSE when the system refused or could not be asked.
 BOOL SetSystemPowerState(BOOL fSuspend, BOOL fForce);
 
-// Why the last SetSystemPowerState call returned FALSE, in the system's words.
+// Whether the system can suspend to RAM, or to disk, at all for this user; a
+// system that cannot tell counts as able. FALSE when it cannot, with the reason
+// left for GetSystemPowerStateFailure.
+BOOLEAN IsPwrSuspendAllowed();
+BOOLEAN IsPwrHibernateAllowed();
+
+// Why the last SetSystemPowerState, IsPwrSuspendAllowed or IsPwrHibernateAllowed
+// call returned FALSE, in the system's words.
 std::string GetSystemPowerStateFailure();

@@ -15,6 +15,10 @@ packages=(
     xdotool
     openbox
     clang libclang-rt-14-dev
+    libxcb1-dev  # the build: trying the X display before Qt starts
+    systemd      # systemd-analyze, for the test of the example timer units
+    xdotool      # the e2e test that finds the countdown window on Xvfb
+    iproute2     # the e2e test of an X host that does not answer (a private network)
 )
 
 missing=()

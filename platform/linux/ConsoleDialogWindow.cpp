@@ -6,6 +6,7 @@
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
 #include "platform/linux/ConsoleControlWindow.h"
+#include "platform/linux/TerminalInput.h"
 #include "platform/linux/TerminationSignals.h"
 #include "platform/resources/ControlKinds.h"
 
@@ -35,6 +36,20 @@ std::string plainLabel(const std::string& text)
     while (!plain.empty() && plain.back() == ' ')
         plain.pop_back();
     return plain;
+}
+
+// Someone at the terminal is told which keys press the button: where the label
+// asks to press it, the keys go there.
+std::string withKeys(const std::string& label, bool enterWorks)
+{
+    const std::string keys = enterWorks ? "Enter or Ctrl+C" : "Ctrl+C";
+    const std::string press = "Press ";
+    const size_t at = label.find(press);
+    if (at == std::string::npos)
+        return label + " (" + keys + ")";
+    std::string named = label;
+    named.insert(at + press.size(), keys + " ");
+    return named;
 }
 
 }  // namespace
@@ -80,10 +95,8 @@ void ConsoleDialogWindow::showModal()
 {
     m_shown = true;
     m_signals = std::make_unique<TerminationSignals>([this] { pressButton(); });
-    if (m_inputDescriptor >= 0 && isatty(m_inputDescriptor)) {
-        m_input = std::make_unique<QSocketNotifier>(m_inputDescriptor, QSocketNotifier::Read);
-        QObject::connect(m_input.get(), &QSocketNotifier::activated, [this] { readInput(); });
-    }
+    if (m_inputDescriptor >= 0 && isatty(m_inputDescriptor))
+        m_input = std::make_unique<TerminalInput>(m_inputDescriptor, [this] { pressButton(); });
     render();
 }
 
@@ -98,19 +111,6 @@ void ConsoleDialogWindow::hide()
         std::fputc('\n', m_stream);
         std::fflush(m_stream);
     }
-}
-
-void ConsoleDialogWindow::readInput()
-{
-    char buffer[256];
-    const ssize_t count = read(m_inputDescriptor, buffer, sizeof buffer);
-    if (count <= 0) {
-        // The terminal went away; only a signal can cancel from now on.
-        m_input.reset();
-        return;
-    }
-    if (std::string_view(buffer, static_cast<size_t>(count)).find('\n') != std::string_view::npos)
-        pressButton();
 }
 
 void ConsoleDialogWindow::pressButton()
@@ -135,7 +135,10 @@ std::string ConsoleDialogWindow::line() const
         label.replace(gap, 2, onFace);
     else if (!onFace.empty())
         label += " " + onFace;
-    return plainLabel(label);
+    label = plainLabel(label);
+    if (m_onTerminal)
+        label = withKeys(label, m_inputDescriptor >= 0 && isatty(m_inputDescriptor));
+    return label;
 }
 
 void ConsoleDialogWindow::render()

@@ -1,5 +1,4 @@
 #pragma once
-#include <QSocketNotifier>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,11 +10,12 @@
 namespace platform {
 
 class ConsoleControlWindow;
+class TerminalInput;
 class TerminationSignals;
 
 // A dialog of one push button and read-only texts, shown on standard error as
 // one line: the button's text with the text that lies on its face. Enter on a
-// terminal, or SIGINT, SIGTERM or SIGHUP, presses the button.
+// terminal, or SIGINT, SIGTERM or SIGHUP (unless ignored), presses the button.
 class ConsoleDialogWindow : public DialogWindow {
 public:
     // Whether the console can stand for this dialog: nothing in it to set or choose.
@@ -60,7 +60,6 @@ public:
 private:
     std::string line() const;
     void render();
-    void readInput();
 
     const res::DialogTemplate& m_template;
     std::FILE* m_stream;
@@ -73,7 +72,7 @@ private:
     bool m_shown = false;
     std::string m_shownLine;
     std::unique_ptr<TerminationSignals> m_signals;
-    std::unique_ptr<QSocketNotifier> m_input;
+    std::unique_ptr<TerminalInput> m_input;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 #include "platform/linux/LinuxServices.h"
 
 #include <QDBusConnection>
-#include <cstdlib>
+#include <unistd.h>
 
 #include "platform/linux/ConsoleAlerts.h"
 #include "platform/linux/ConsoleWindowFactory.h"
@@ -17,27 +17,14 @@
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform {
-namespace {
-
-bool isSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-}  // namespace
-
-bool hasDisplay()
-{
-    return isSet("DISPLAY") || isSet("WAYLAND_DISPLAY") || isSet("QT_QPA_PLATFORM");
-}
-
 Services makeLinuxServices(bool display, const std::string& appName)
 {
     Services services;
     services.system = std::make_unique<LinuxSystemInfo>();
     services.powerStatus = std::make_unique<LinuxPowerStatusSource>(QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"));
-    services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus());
+    // Without a desktop, polkit can ask for a password only on the terminal, if there is one.
+    const bool textAgent = !display && isatty(STDIN_FILENO);
+    services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent);
     services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
     services.eventLoop = std::make_unique<QtEventLoop>();
     services.powerEvents = std::make_unique<PowerBroadcaster>(

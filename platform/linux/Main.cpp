@@ -1,32 +1,87 @@
 // The process entry: sets up Qt and the services, then runs the application object.
 #include <QApplication>
 #include <QFileInfo>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/WinApp.h"
+#include "platform/linux/DisplayChoice.h"
+#include "platform/linux/InformationRequest.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/SettingsProfileStore.h"
+#include "platform/resources/Resources.h"
+
+namespace {
+
+// String 1 names the maker's folder of the profile store.
+constexpr UINT kCompanyString = 1;
+
+std::string settingsFile(const std::string& appName)
+{
+    const std::string_view* company = platform::res::findString(kCompanyString);
+    platform::SettingsProfileStore store(platform::SettingsProfileStore::defaultConfigHome());
+    store.open(company ? std::string(*company) : std::string(), appName);
+    return store.filePath().toStdString();
+}
+
+void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* programName)
+{
+    if (choice.unusable().empty())
+        return;
+    std::string names;
+    for (const std::string& name : choice.unusable())
+        names += (names.empty() ? "" : " and ") + name;
+    std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n",
+                 programName, names.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    // Qt takes its own options out of argv; the program sees the command line as given.
+    // The command line is the program's alone: Qt gets none of it, so that
+    // options such as -display or -platform cannot change what a run does.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const platform::InformationRequest information = platform::InformationRequest::of(arguments);
 
-    const bool display = platform::hasDisplay();
+    static char programName[] = "Torpora";
+    char* const argv0 = argc > 0 ? argv[0] : programName;
+    std::string platformName;
+    std::vector<char*> qtArguments{argv0};
+
+    platform::DisplayChoice display =
+        information.asked() ? platform::DisplayChoice() : platform::DisplayChoice::fromEnvironment();
+    if (display.hasDisplay()) {
+        static char platformOption[] = "-platform";
+        platformName = display.qtPlatform();
+        qtArguments.push_back(platformOption);
+        qtArguments.push_back(platformName.data());
+    }
+    qtArguments.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArguments.size()) - 1;
+
     std::unique_ptr<QCoreApplication> qt;
-    if (display)
-        qt = std::make_unique<QApplication>(argc, argv);
+    if (display.hasDisplay())
+        qt = std::make_unique<QApplication>(qtArgc, qtArguments.data());
     else
-        qt = std::make_unique<QCoreApplication>(argc, argv);
+        qt = std::make_unique<QCoreApplication>(qtArgc, qtArguments.data());
+    display.releaseProbe();
+
+    const std::string appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
+    QCoreApplication::setApplicationName(QString::fromStdString(appName));
+    if (information.asked()) {
+        information.answer(stdout, appName, settingsFile(appName));
+        return 0;
+    }
+    reportUnusableDisplay(display, appName.c_str());
 
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
-    const std::string appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
-    QCoreApplication::setApplicationName(QString::fromStdString(appName));
-
-    platform::Services services = platform::makeLinuxServices(display, appName);
+    platform::Services services = platform::makeLinuxServices(display.hasDisplay(), appName);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, arguments);
     return app->InitInstance();

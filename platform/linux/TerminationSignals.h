@@ -8,6 +8,7 @@ namespace platform {
 
 // While it exists, SIGINT, SIGTERM and SIGHUP no longer end the process but call
 // the handler from the event loop, so that stopping a job can cancel cleanly.
+// A signal that was ignored when it was made stays ignored.
 class TerminationSignals {
 public:
     explicit TerminationSignals(std::function<void()> onSignal);

@@ -11,6 +11,10 @@ public:
     // running applications. Returns false when the system refused or could not be
     // asked; failureReason() then says why.
     virtual bool suspend(bool toDisk, bool force) = 0;
+    // Whether the system can suspend that way at all, asked before a countdown
+    // so that the user is not made to wait for a refusal. A system that cannot
+    // tell counts as able; false leaves the reason in failureReason().
+    virtual bool isAllowed(bool toDisk) = 0;
     virtual std::string failureReason() const = 0;
 };
 

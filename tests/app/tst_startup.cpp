@@ -1,4 +1,5 @@
 #include <QTest>
+#include <algorithm>
 
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
@@ -36,6 +37,8 @@ private slots:
     void unattended_data();
     void unattended();
     void refusedSuspendNamesTheReason();
+    void modeTheSystemCannotHaveIsRefusedFirst_data();
+    void modeTheSystemCannotHaveIsRefusedFirst();
     void platformCheck_data();
     void platformCheck();
     void unreadablePowerStatusShowsNoDialog();
@@ -119,6 +122,55 @@ void tst_Startup::refusedSuspendNamesTheReason()
     QCOMPARE(alerts.size(), 1u);
     QVERIFY(alerts.front().find("A program is blocking sleep: burning a disc") != std::string::npos);
     QVERIFY(alerts.front().ends_with("|" + std::to_string(MB_ICONEXCLAMATION)));
+}
+
+void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst_data()
+{
+    QTest::addColumn<bool>("unattended");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("suspendAllowed");
+    QTest::addColumn<bool>("hibernateAllowed");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("unattended, no hibernation") << true << 1 << true << false << true;
+    QTest::newRow("unattended, no suspend to RAM") << true << 0 << false << true << true;
+    QTest::newRow("unattended, the other mode missing") << true << 0 << true << false << false;
+    QTest::newRow("interactive, no hibernation") << false << 1 << true << false << true;
+    QTest::newRow("interactive, both there") << false << 1 << true << true << false;
+}
+
+void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst()
+{
+    QFETCH(bool, unattended);
+    QFETCH(int, mode);
+    QFETCH(bool, suspendAllowed);
+    QFETCH(bool, hibernateAllowed);
+    QFETCH(bool, refused);
+
+    StartupHarness harness;
+    harness.setSetting("Grace Period", 5);
+    harness.setSetting("Mains Mode", mode);
+    auto& power = harness.platform.powerState;
+    power.suspendAllowed = suspendAllowed;
+    power.hibernateAllowed = hibernateAllowed;
+    power.reason = "no swap space large enough";
+    harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        if (session.templateId() == IDD_POWERSAVER_DIALOG)
+            FakeUser::click(session.window(), IDOK);
+        else
+            harness.platform.eventLoop.advance(1000);
+    };
+
+    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), refused ? 6 : 0);
+
+    QCOMPARE(power.checks, std::vector<bool>{mode != 0});
+    const auto& modals = harness.platform.eventLoop.modalRuns;
+    QCOMPARE(std::count(modals.begin(), modals.end(), static_cast<UINT>(IDD_COUNTDOWN)), refused ? 0 : 1);
+    QCOMPARE(power.requests.size(), refused ? 0u : 1u);
+    const auto alerts = harness.alerts();
+    QCOMPARE(alerts.size(), refused ? 1u : 0u);
+    if (refused)
+        QVERIFY2(alerts.front().find("no swap space large enough") != std::string::npos, alerts.front().c_str());
 }
 
 void tst_Startup::platformCheck_data()

@@ -10,21 +10,18 @@ suspend that logind cannot take is refused with the reason.
 """
 
 import signal
-import sys
-import unittest
 
 import dbus
 import dbusmock
 
 import test_unattended_run as e2e
-from test_unattended_run import (EXPECTED_CALLS, LOGIND_MANAGER, NOT_SUSPENDED, RUN_TIMEOUT_S,
-                                 TorporaTestCase)
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import (EXPECTED_CALLS, LOGIND_ABSENT, LOGIND_MANAGER, NOT_SUSPENDED, RUN_TIMEOUT_S,
+                                 TorporaTestCase, tearDownModule)
 
 UPOWER_DAEMON = 'org.freedesktop.UPower'
-# What logind's absence reads like, whichever call finds it gone.
-LOGIND_GONE = 'The name org.freedesktop.login1'
-# How QtDBus tells a call that got no answer in time.
-NO_REPLY = 'Did not receive a reply.'
+# A call that got no answer in time: the sentence, then QtDBus's words.
+NO_REPLY = 'systemd-logind did not answer in time. (Did not receive a reply.'
 # Longer than the program waits: UPower 3 s a call, logind's list of inhibitors 10 s.
 UPOWER_SILENCE_S = 5
 LOGIND_LIST_SILENCE_S = 12
@@ -63,7 +60,7 @@ class ServiceGoesAwayTest(TorporaTestCase):
                 status, stderr = self.run_and_stop_during_countdown(self.spawn_logind_server(),
                                                                     Mains_Mode=0, Mains_Nice=nice)
                 self.assertEqual(status, 6, stderr)
-                self.assertIn(NOT_SUSPENDED + LOGIND_GONE, stderr)
+                self.assertIn(NOT_SUSPENDED + LOGIND_ABSENT, stderr)
 
     def test_upower_gone_keeps_the_status_read(self):
         self.spawn_logind()
@@ -133,12 +130,5 @@ class LogindFaultTest(TorporaTestCase):
         self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
 
 
-def tearDownModule():
-    e2e.tearDownModule()
-
-
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

@@ -37,6 +37,8 @@ EXPECTED_CALLS = {
 }
 
 NOT_SUSPENDED = 'Torpora: The computer was not suspended:\n'
+# How logind's absence reads, whichever call finds it gone: a sentence, then the bus's words.
+LOGIND_ABSENT = 'systemd-logind, which suspends the computer, is not available. (The name org.freedesktop.login1'
 NO_POWER_SOURCE = 'Torpora: Failed to determine the power supply mode of your computer.\nAborting.'
 
 # A run ends by itself within moments; this only keeps a hung run from
@@ -48,6 +50,18 @@ MOCK_STOP_TIMEOUT_S = 10
 def plain(value):
     """A D-Bus value as the Python value it holds, for readable comparisons."""
     return bool(value) if isinstance(value, dbus.Boolean) else int(value)
+
+
+@contextlib.contextmanager
+def running(command, **options):
+    """A process started with Popen's options; killed if it still runs at the end."""
+    with subprocess.Popen(command, **options) as process:
+        try:
+            yield process
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
 
 
 def raising(error_name, message):
@@ -140,6 +154,16 @@ class TorporaTestCase(dbusmock.DBusTestCase):
         display: the X display to show the windows on; without one Torpora runs on the console.
         self.profile is the settings file meanwhile.
         """
+        with self.torpora_environment(**settings) as environment:
+            if display:
+                environment['DISPLAY'] = display
+            with running(self.torpora_command(arguments), env=environment, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
+                yield process
+
+    @contextlib.contextmanager
+    def torpora_environment(self, **settings):
+        """The environment of a run without a display, its profile holding the given settings over the defaults."""
         values = {
             'Grace Period': 0,
             'Mains Enable': 1, 'Battery Enable': 1,
@@ -157,17 +181,8 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
-            if display:
-                environment['DISPLAY'] = display
             self.profile = profile
-            with subprocess.Popen(self.torpora_command(arguments), env=environment, stdin=subprocess.DEVNULL,
-                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
-                try:
-                    yield process
-                finally:
-                    if process.poll() is None:
-                        process.kill()
-                        process.wait()
+            yield environment
 
     def torpora_command(self, arguments):
         """How Torpora is started; a suite may start it through a wrapper."""
@@ -329,7 +344,7 @@ class WithoutLogindTest(TorporaTestCase):
         for nice in (0, 1):
             with self.subTest(nice=nice):
                 run = self.run_torpora(Mains_Nice=nice)
-                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + 'The name org.freedesktop.login1')
+                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + LOGIND_ABSENT)
 
 
 def sysfs_source(root=Path('/sys/class/power_supply')):
@@ -411,8 +426,14 @@ def tearDownModule():
         shutil.rmtree(datadir, ignore_errors=True)
 
 
-if __name__ == '__main__':
+def main(usage):
+    """Runs the tests of the module started as the script against the executable named first."""
+    global TORPORA
     if len(sys.argv) < 2:
-        sys.exit(__doc__)
+        sys.exit(usage)
     TORPORA = sys.argv.pop(1)
-    unittest.main()
+    unittest.main(module='__main__')
+
+
+if __name__ == '__main__':
+    main(__doc__)

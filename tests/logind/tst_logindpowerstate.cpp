@@ -369,16 +369,20 @@ void TestLogindPowerState::failsWithoutLogind_data()
 {
     QTest::addColumn<bool>("busReachable");
     QTest::addColumn<bool>("force");
+    QTest::addColumn<QString>("explanation");
 
-    QTest::newRow("no logind on the bus, applications first") << true << false;
-    QTest::newRow("no logind on the bus, just do it") << true << true;
-    QTest::newRow("no bus at all") << false << false;
+    const QString noLogind = QStringLiteral("systemd-logind, which suspends the computer, is not available. (");
+    QTest::newRow("no logind on the bus, applications first") << true << false << noLogind;
+    QTest::newRow("no logind on the bus, just do it") << true << true << noLogind;
+    QTest::newRow("no bus at all") << false << false
+                                   << QStringLiteral("The system message bus is not running. (Not connected");
 }
 
 void TestLogindPowerState::failsWithoutLogind()
 {
     QFETCH(bool, busReachable);
     QFETCH(bool, force);
+    QFETCH(QString, explanation);
 
     std::unique_ptr<PrivateBus> emptyBus;
     QDBusConnection connection = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
@@ -391,7 +395,8 @@ void TestLogindPowerState::failsWithoutLogind()
 
     platform::LogindPowerStateControl logind(connection);
     QVERIFY(!logind.suspend(false, force));
-    QVERIFY(!logind.failureReason().empty());
+    const QString reason = QString::fromStdString(logind.failureReason());
+    QVERIFY2(reason.startsWith(explanation), qPrintable(reason));
     if (busReachable)
         QVERIFY2(QString::fromStdString(logind.failureReason()).contains(kLogindService),
                  logind.failureReason().c_str());

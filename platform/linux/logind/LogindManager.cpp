@@ -26,8 +26,37 @@ QDBusMessage LogindManager::call(const QString& method, const QVariantList& argu
 
 std::string LogindManager::errorText(const QDBusMessage& reply)
 {
-    const QString text = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-    return text.toStdString();
+    const QString raw = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    const std::string explanation = explain(reply.errorName());
+    if (explanation.empty())
+        return raw.toStdString();
+    return explanation + " (" + raw.toStdString() + ")";
+}
+
+std::string LogindManager::explain(const QString& errorName)
+{
+    // The bus's and QtDBus's own errors read like a programmer's; logind's read like sentences already.
+    static const struct {
+        const char* name;
+        const char* explanation;
+    } kExplanations[] = {
+        {"org.freedesktop.DBus.Error.Disconnected", "The system message bus is not running."},
+        {"org.freedesktop.DBus.Error.NoServer", "The system message bus is not running."},
+        {"org.freedesktop.DBus.Error.ServiceUnknown", "systemd-logind, which suspends the computer, is not available."},
+        {"org.freedesktop.DBus.Error.NameHasNoOwner", "systemd-logind, which suspends the computer, is not available."},
+        {"org.freedesktop.DBus.Error.NoReply", "systemd-logind did not answer in time."},
+        {"org.freedesktop.DBus.Error.Timeout", "systemd-logind did not answer in time."},
+        {"org.freedesktop.DBus.Error.TimedOut", "systemd-logind did not answer in time."},
+        {"org.freedesktop.DBus.Error.InteractiveAuthorizationRequired",
+         "The system requires authorisation to suspend from this session (a timer, a cron job or a remote"
+         " login), and there was no one to give it. Start it from a terminal or a desktop session to give"
+         " your password, or let a group suspend without one with a polkit rule such as the example"
+         " 50-torpora-suspend.rules that comes with Torpora."},
+    };
+    for (const auto& known : kExplanations)
+        if (errorName == QLatin1String(known.name))
+            return known.explanation;
+    return {};
 }
 
 }  // namespace platform

@@ -17,10 +17,13 @@ public:
     // logind may ask the user to authorise the call.
     QDBusMessage call(const QString& method, const QVariantList& arguments, int timeoutMs) const;
 
-    // What an error reply says, for people to read.
+    // What an error reply says, for people to read: a sentence for the bus's
+    // own errors, followed by the raw reason.
     static std::string errorText(const QDBusMessage& reply);
 
 private:
+    static std::string explain(const QString& errorName);
+
     QDBusConnection m_bus;
 };
 

@@ -1,14 +1,18 @@
 #include "platform/linux/logind/LogindPowerStateControl.h"
 
+#include <optional>
 #include <utility>
 
 #include "platform/linux/logind/LogindSleepRequest.h"
+#include "platform/linux/logind/PolkitTextAgent.h"
+#include "platform/linux/logind/SleepAbilityCheck.h"
 #include "platform/linux/logind/SleepInhibitorCheck.h"
 
 namespace platform {
 
-LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus)
+LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, bool textAgent)
     : m_manager(std::move(bus))
+    , m_textAgent(textAgent)
 {
 }
 
@@ -21,8 +25,21 @@ bool LogindPowerStateControl::suspend(bool toDisk, bool force)
             return false;
         }
     }
+    std::optional<PolkitTextAgent> agent;
+    if (m_textAgent)
+        agent.emplace();
     if (auto failure = LogindSleepRequest(m_manager, toDisk, force).send()) {
         m_failureReason = std::move(*failure);
+        return false;
+    }
+    return true;
+}
+
+bool LogindPowerStateControl::isAllowed(bool toDisk)
+{
+    m_failureReason.clear();
+    if (auto reason = SleepAbilityCheck(m_manager, toDisk).reasonItCannot()) {
+        m_failureReason = std::move(*reason);
         return false;
     }
     return true;

@@ -11,15 +11,20 @@ namespace platform {
 // Suspends and hibernates through systemd-logind.
 class LogindPowerStateControl final : public PowerStateControl {
 public:
-    explicit LogindPowerStateControl(QDBusConnection bus);
+    // textAgent: start polkit's text agent for the request, for a user at a
+    // terminal without a desktop session.
+    explicit LogindPowerStateControl(QDBusConnection bus, bool textAgent = false);
 
     // Without force, refuses while a program blocks sleep and asks logind to
     // honour the inhibitors; with force, asks logind to skip them.
     bool suspend(bool toDisk, bool force) override;
+    // Refuses a mode logind says is not supported or not allowed (CanSuspend, CanHibernate).
+    bool isAllowed(bool toDisk) override;
     std::string failureReason() const override;
 
 private:
     LogindManager m_manager;
+    bool m_textAgent;
     std::string m_failureReason;
 };
 

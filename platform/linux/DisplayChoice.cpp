@@ -1,0 +1,137 @@
+#include "platform/linux/DisplayChoice.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStringList>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+// Long enough for an X server across a slow ssh link, short enough that a
+// host that does not answer holds up an unattended run only briefly.
+constexpr std::chrono::milliseconds kXConnectBound{3000};
+
+std::string variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+// Qt needs its plugin for the platform too, or it ends the process as for a display it cannot open.
+bool pluginInstalled(const std::string& platform)
+{
+    const QString file = QStringLiteral("libq%1%2.so")
+                             .arg(QString::fromStdString(platform),
+                                  platform == "wayland" ? QStringLiteral("-generic") : QString());
+    const QStringList directories = QCoreApplication::libraryPaths();
+    return std::any_of(directories.begin(), directories.end(), [&](const QString& directory) {
+        return QDir(directory + QStringLiteral("/platforms")).exists(file);
+    });
+}
+
+// Whether a Wayland compositor listens on the socket named like WAYLAND_DISPLAY:
+// an absolute path, or a name in runtimeDir.
+bool waylandDisplayAnswers(const std::string& name, const std::string& runtimeDir)
+{
+    if (name.empty())
+        return false;
+    std::string path = name;
+    if (name.front() != '/') {
+        if (runtimeDir.empty())
+            return false;
+        path = runtimeDir + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (socketDescriptor < 0)
+        return false;
+    // A compositor says nothing until spoken to: a socket that takes the
+    // connection is one that listens.
+    const int connected = connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    const bool listening = connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
+    close(socketDescriptor);
+    return listening;
+}
+
+void addOnce(std::vector<std::string>& names, const std::string& name)
+{
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+}
+
+}  // namespace
+
+DisplayChoice DisplayChoice::fromEnvironment()
+{
+    DisplayChoice choice;
+    std::vector<std::string> entries;
+    const std::string requested = variable("QT_QPA_PLATFORM");
+    const bool named = !requested.empty();
+    if (named) {
+        for (const QString& entry : QString::fromStdString(requested).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            entries.push_back(entry.toStdString());
+    } else {
+        // As Qt does by default: X, with Wayland first in a Wayland session;
+        // and Wayland after X where only WAYLAND_DISPLAY says there is one.
+        const bool waylandSession = variable("XDG_SESSION_TYPE") == "wayland";
+        if (waylandSession)
+            entries.push_back("wayland");
+        entries.push_back("xcb");
+        if (!waylandSession && !variable("WAYLAND_DISPLAY").empty())
+            entries.push_back("wayland");
+    }
+    for (const std::string& entry : entries) {
+        if (choice.tryPlatform(entry, named)) {
+            choice.m_unusable.clear();
+            return choice;
+        }
+    }
+    return choice;
+}
+
+void DisplayChoice::releaseProbe()
+{
+    m_probe.reset();
+}
+
+bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
+{
+    const std::string platform = entry.substr(0, entry.find(':'));
+    bool usable = true;
+    if (platform == "xcb") {
+        const std::string display = variable("DISPLAY");
+        if (!display.empty() && pluginInstalled(platform)) {
+            auto probe = std::make_unique<XDisplayProbe>(display, kXConnectBound);
+            usable = probe->answered();
+            if (usable)
+                m_probe = std::move(probe);
+        } else {
+            usable = false;
+        }
+        if (!usable && (!display.empty() || named))
+            addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "DISPLAY");
+    } else if (platform.rfind("wayland", 0) == 0) {
+        const std::string display = variable("WAYLAND_DISPLAY");
+        // Without WAYLAND_DISPLAY the client library looks for wayland-0.
+        usable = pluginInstalled(platform) &&
+                 waylandDisplayAnswers(display.empty() ? "wayland-0" : display, variable("XDG_RUNTIME_DIR"));
+        if (!usable && (!display.empty() || named))
+            addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "WAYLAND_DISPLAY");
+    }
+    if (usable)
+        m_qtPlatform = entry;
+    return usable;
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/linux/XDisplayProbe.h"
+
+namespace platform {
+
+// Which of the displays the environment names can really be used, decided
+// before Qt's GUI starts: Qt gives up on a display it cannot open by ending
+// the process, and a stale DISPLAY is ordinary under ssh, cron and systemd.
+class DisplayChoice {
+public:
+    // Probes the displays named by QT_QPA_PLATFORM, DISPLAY, WAYLAND_DISPLAY and
+    // XDG_SESSION_TYPE, in the order Qt would try them.
+    static DisplayChoice fromEnvironment();
+
+    // Whether a display (or a Qt platform that needs none, such as offscreen) can be used.
+    bool hasDisplay() const { return !m_qtPlatform.empty(); }
+    // The Qt platform to start with, as for -platform: the first that can be used.
+    const std::string& qtPlatform() const { return m_qtPlatform; }
+    // The variables that named a display that could not be used; empty when one
+    // could, or when none was named.
+    const std::vector<std::string>& unusable() const { return m_unusable; }
+
+    // Closes the connection the X display was tried with; call it once Qt has
+    // made its own.
+    void releaseProbe();
+
+private:
+    bool tryPlatform(const std::string& entry, bool named);
+
+    std::string m_qtPlatform;
+    std::vector<std::string> m_unusable;
+    std::unique_ptr<XDisplayProbe> m_probe;
+};
+
+}  // namespace platform

@@ -1,0 +1,48 @@
+#include "platform/linux/InformationRequest.h"
+
+namespace platform {
+
+InformationRequest InformationRequest::of(const std::vector<std::string>& arguments)
+{
+    if (arguments.size() != 1)
+        return InformationRequest(Kind::None);
+    if (arguments[0] == "--help" || arguments[0] == "-h")
+        return InformationRequest(Kind::Help);
+    if (arguments[0] == "--version")
+        return InformationRequest(Kind::Version);
+    return InformationRequest(Kind::None);
+}
+
+void InformationRequest::answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const
+{
+    const char* name = appName.c_str();
+    if (m_kind == Kind::Version) {
+        std::fprintf(stream, "%s %s\n", name, TORPORA_VERSION);
+    } else if (m_kind == Kind::Help) {
+        std::fprintf(stream,
+                     "Usage: %s [/run]\n"
+                     "\n"
+                     "Without arguments %s shows its settings dialog. With /run (or -run, in any case,\n"
+                     "as the last argument) it suspends with the stored settings of the current power\n"
+                     "source, after the stored countdown. On a terminal, Enter or Ctrl+C cancels the\n"
+                     "countdown.\n"
+                     "\n"
+                     "Exit status:\n"
+                     "  0    the suspend was requested, or there was nothing to do\n"
+                     "  2    the power status could not be read\n"
+                     "  3    unattended run on battery with battery suspending switched off\n"
+                     "  4    no power source applies\n"
+                     "  5    an activity probe vetoed the suspend, or the settings dialog could not run\n"
+                     "  6    the system refused or failed to suspend\n"
+                     "  101  the platform check failed\n"
+                     "\n"
+                     "Settings: %s\n"
+                     "\n"
+                     "  -h, --help   show this text and exit\n"
+                     "  --version    show the version and exit\n",
+                     name, name, settingsFile.c_str());
+    }
+    std::fflush(stream);
+}
+
+}  // namespace platform
