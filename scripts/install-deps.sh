@@ -11,6 +11,9 @@ packages=(
     fonts-liberation2
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
+    # driving the settings dialog under Xvfb, with and without a window manager (e2e_settings_apply)
+    xdotool
+    openbox
     clang libclang-rt-14-dev
 )
 
