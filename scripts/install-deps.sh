@@ -14,6 +14,7 @@ packages=(
     # driving the settings dialog under Xvfb, with and without a window manager (e2e_settings_apply)
     xdotool
     openbox
+    x11-utils
     clang libclang-rt-14-dev
 )
 

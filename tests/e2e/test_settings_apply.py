@@ -74,12 +74,19 @@ class Files:
 
 
 def snapshot(folder):
-    """Every entry of folder: its kind and, for a regular file, its bytes."""
+    """Every entry of folder: its kind and its bytes, link target or device number."""
     entries = {}
     for entry in sorted(folder.iterdir()):
-        status = entry.lstat()
-        content = entry.read_bytes() if entry.is_file() and not entry.is_symlink() else os.readlink(entry) \
-            if entry.is_symlink() else status.st_rdev
+        try:
+            status = entry.lstat()
+            if entry.is_symlink():
+                content = os.readlink(entry)
+            elif entry.is_file():
+                content = entry.read_bytes()
+            else:
+                content = status.st_rdev
+        except FileNotFoundError:  # a save's scratch file, gone again
+            continue
         entries[entry.name] = (status.st_mode, content)
     return entries
 
@@ -89,13 +96,22 @@ class Display:
 
     def __init__(self, window_manager):
         reader, writer = os.pipe()
-        self.server = subprocess.Popen(['Xvfb', '-displayfd', str(writer), '-screen', '0', '1024x768x24',
+        # Without -noreset the server restarts whenever its last client leaves,
+        # and refuses the clients that come meanwhile.
+        self.server = subprocess.Popen(['Xvfb', '-displayfd', str(writer), '-screen', '0', '1024x768x24', '-noreset',
                                         '-nolisten', 'tcp'], pass_fds=[writer],
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(writer)
-        ready, _, _ = select.select([reader], [], [], STEP_TIMEOUT_S)
-        number = os.read(reader, 64).decode().strip() if ready else ''
+        # The server writes the number and the newline apart, and dies if the pipe
+        # is closed in between.
+        answer = b''
+        while not answer.endswith(b'\n') and select.select([reader], [], [], STEP_TIMEOUT_S)[0]:
+            chunk = os.read(reader, 64)
+            if not chunk:
+                break
+            answer += chunk
         os.close(reader)
+        number = answer.decode().strip()
         if not number:
             self.close()
             raise RuntimeError('Xvfb did not start')
@@ -104,6 +120,18 @@ class Display:
         if window_manager:
             self.window_manager = subprocess.Popen([window_manager, '--sm-disable'], env=self.environment(),
                                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.await_window_manager()
+
+    def await_window_manager(self):
+        """A window mapped while the manager is still starting may never be shown."""
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        while 'window id' not in subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'],
+                                                env=self.environment(), capture_output=True, text=True,
+                                                timeout=STEP_TIMEOUT_S).stdout:
+            if time.monotonic() > deadline:
+                self.close()
+                raise RuntimeError('the window manager did not start')
+            time.sleep(0.05)
 
     def environment(self, **extra):
         environment = {name: value for name, value in os.environ.items()
@@ -129,9 +157,9 @@ class ApplyTest(dbusmock.DBusTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        for tool in ('Xvfb', 'xdotool'):
+        for tool in ('Xvfb', 'xdotool', 'xprop'):
             if not shutil.which(tool):
-                raise unittest.SkipTest(f'needs {tool} (packages xvfb and xdotool)')
+                raise unittest.SkipTest(f'needs {tool} (packages xvfb, xdotool and x11-utils)')
         cls.start_system_bus()
 
     def setUp(self):
@@ -172,7 +200,8 @@ class ApplyTest(dbusmock.DBusTestCase):
                 if saves:
                     # The button clicks a moment after its key; then the file changes. Escape is
                     # "Quit" in the dialog, but with an alert up it would only close the alert.
-                    self.wait_for(lambda: snapshot(folder) != before, 'save')
+                    stored = (folder / 'Torpora.ini').read_bytes()
+                    self.wait_for(lambda: (folder / 'Torpora.ini').read_bytes() != stored, 'save')
                     display.xdotool('key', '--clearmodifiers', 'Escape')
                     process.wait(timeout=STEP_TIMEOUT_S)
                     values = settings_values((folder / 'Torpora.ini').read_bytes().decode(
