@@ -57,6 +57,9 @@ bool SettingsFileLock::acquire(std::chrono::milliseconds patience)
         FileDescriptor abandoned;
         switch (inspect(abandoned)) {
         case Found::Vanished:
+            // Taken and let go in between: try again at once, within the bound.
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
             continue;
         case Found::NoLockFile:
             return false;

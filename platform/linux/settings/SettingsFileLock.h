@@ -25,9 +25,9 @@ public:
     bool acquire(std::chrono::milliseconds patience);
     void release();
 
+private:
     std::string lockPath() const { return m_settingsPath + ".lock"; }
 
-private:
     enum class Found { Vanished, Kept, Abandoned, NoLockFile };
     // Looks at the lock file in place; for an abandoned one, `abandoned` holds it
     // under the kernel lock until it has been replaced.
