@@ -11,13 +11,14 @@ packages=(
     fonts-liberation2
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
-    # e2e_silent_upower: keys for the dialog under Xvfb, with and without a window manager
+    # keys for the dialog and the countdown under Xvfb, with and without a window manager
+    # (e2e_silent_upower, e2e_settings_apply, e2e_where_it_runs)
     xdotool
     openbox
+    x11-utils
     clang libclang-rt-14-dev
     libxcb1-dev  # the build: trying the X display before Qt starts
     systemd      # systemd-analyze, for the test of the example timer units
-    xdotool      # the e2e test that finds the countdown window on Xvfb
     iproute2     # the e2e test of an X host that does not answer (a private network)
 )
 

@@ -1,30 +1,37 @@
 #include "platform/linux/SettingsProfileStore.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QSettings>
-#include <QStandardPaths>
+#include <vector>
+
+#include "platform/linux/settings/IniDocument.h"
+#include "platform/linux/settings/RegularFile.h"
+#include "platform/linux/settings/ScratchFile.h"
+#include "platform/linux/settings/SettingsFileLock.h"
 
 namespace platform {
 namespace {
 
-// A writer puts its process id into its lock file at once; an empty lock file
-// older than this belongs to a save that was killed in between.
-constexpr int kAbandonedLockMs = 200;
-
-// QSettings waits 30 seconds for a lock file it cannot tell the owner of. Such a
-// lock is taken over and let go here, so that QSettings finds none; a lock that
-// names its owner is left to QSettings, which knows whether that one still runs.
-void releaseAbandonedLock(const QString& lockPath)
+// Started with a thin environment (env -i, some service managers) the user
+// still has a home: the one the system keeps for them.
+QString passwordDatabaseHome()
 {
-    const QFileInfo lockFile(lockPath);
-    if (!lockFile.exists() || lockFile.size() != 0)
-        return;
-    QLockFile lock(lockPath);
-    lock.setStaleLockTime(kAbandonedLockMs);
-    if (lock.tryLock(2 * kAbandonedLockMs))
-        lock.unlock();
+    const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
+        return {};
+    return QFile::decodeName(found->pw_dir);
+}
+
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace
@@ -33,11 +40,21 @@ SettingsProfileStore::SettingsProfileStore(QString configHome) : m_configHome(st
 
 QString SettingsProfileStore::defaultConfigHome()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
+    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (QDir::isAbsolutePath(configHome))
+        return configHome;
+    QString home = qEnvironmentVariable("HOME");
+    if (home.isEmpty())
+        home = passwordDatabaseHome();
+    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
 }
 
 void SettingsProfileStore::open(const std::string& company, const std::string& application)
 {
+    m_filePath.clear();
+    if (m_configHome.isEmpty())
+        return;
     QString directory = m_configHome;
     if (!company.empty())
         directory += QLatin1Char('/') + QString::fromStdString(company);
@@ -48,29 +65,43 @@ std::optional<std::string> SettingsProfileStore::read(const std::string& section
 {
     if (m_filePath.isEmpty())
         return std::nullopt;
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    const QString key = QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(entry);
-    const QVariant value = settings.value(key);
-    // A value with commas reads back as a list; it is no single value then.
-    if (!value.isValid() || value.typeId() != QMetaType::QString)
+    // A file that cannot be read, or is no text, is as good as none: the defaults apply.
+    const RegularFile::Contents contents = RegularFile::read(nativePath(m_filePath), true);
+    if (contents.status != RegularFile::Status::Read)
         return std::nullopt;
-    return value.toString().toStdString();
+    const std::optional<IniDocument> document = IniDocument::parse(contents.bytes);
+    return document ? document->value(section, entry) : std::nullopt;
 }
 
 bool SettingsProfileStore::write(const std::string& section, const std::string& entry, const std::string& value)
 {
     if (m_filePath.isEmpty() || !QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
-    releaseAbandonedLock(m_filePath + QStringLiteral(".lock"));
-    QSettings settings(m_filePath, QSettings::IniFormat);
-    // An unreadable file would be replaced by the one value; keep it for the user instead.
-    if (settings.status() != QSettings::NoError)
+    const std::optional<std::string> target = RegularFile::replacementTarget(nativePath(m_filePath));
+    if (!target)
         return false;
-    settings.setAtomicSyncRequired(true);
-    settings.setValue(QString::fromStdString(section) + QLatin1Char('/') + QString::fromStdString(entry),
-                      QString::fromStdString(value));
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    SettingsFileLock lock(*target);
+    if (!lock.acquire(kLockPatience))
+        return false;
+    ScratchFile::removeAbandoned(*target);
+
+    const RegularFile::Contents contents = RegularFile::read(*target, false);
+    if (contents.status == RegularFile::Status::Unusable)
+        return false;
+    std::optional<IniDocument> document =
+        contents.status == RegularFile::Status::Read ? IniDocument::parse(contents.bytes) : IniDocument();
+    // What cannot be read back as text is kept as it is, for the user to look at.
+    if (!document)
+        return false;
+    document->setValue(section, entry, value);
+    const QByteArray bytes = document->bytes();
+    // A value that would not read back the same (a line break in it) is not stored.
+    const std::optional<IniDocument> written = IniDocument::parse(bytes);
+    if (!written || written->value(section, entry) != value)
+        return false;
+    const std::optional<mode_t> mode =
+        contents.status == RegularFile::Status::Read ? std::optional<mode_t>(contents.mode) : std::nullopt;
+    return RegularFile::replace(*target, bytes, mode);
 }
 
 }  // namespace platform

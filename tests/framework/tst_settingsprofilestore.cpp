@@ -1,21 +1,42 @@
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
-#include <QSettings>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/linux/SettingsProfileStore.h"
+#include "tests/framework/BoundedChild.h"
+#include "tests/framework/DirectorySnapshot.h"
 
 using platform::SettingsProfileStore;
 
 namespace {
+
+const QByteArray kStored = "[Settings]\nGrace%20Period=25\nMains%20Mode=0\n";
+const QByteArray kSaved = "[Settings]\nGrace%20Period=15\nMains%20Mode=0\n";
+const QByteArray kUtf8Mark = "\xEF\xBB\xBF";
+
+QByteArray utf16(const QByteArray& text, QStringConverter::Encoding encoding)
+{
+    return QStringEncoder(encoding)(QString::fromUtf8(text));
+}
 
 void writeFile(const QString& path, const QByteArray& content)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
+    QCOMPARE(file.write(content), content.size());
 }
 
 QByteArray readFile(const QString& path)
@@ -24,67 +45,430 @@ QByteArray readFile(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+void makeLink(const QString& target, const QString& link)
+{
+    QVERIFY(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0);
+}
+
+void makeFifo(const QString& path)
+{
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0644) == 0);
+}
+
+// A device that reads nothing and swallows everything, as /dev/null does.
+void makeNullDevice(const QString& path)
+{
+    QVERIFY2(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0,
+             qPrintable(qt_error_string(errno)));
+}
+
+// Why no device node can be made in directory, or nothing when one can.
+QString whyNoDeviceNodes(const QString& directory)
+{
+    if (::geteuid() != 0)
+        return QStringLiteral("only root can make a device node: run the suite as root for this case");
+    const QByteArray trial = QFile::encodeName(directory + "/trial-device");
+    if (::mknod(trial.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        return QStringLiteral("device nodes cannot be made here: ") + qt_error_string(errno);
+    ::unlink(trial.constData());
+    return {};
+}
+
+// A home with the maker's folder, a store on it, and the store's operations run
+// in a child process with a bound.
+struct Scratch {
+    QTemporaryDir home;
+    SettingsProfileStore store{home.path()};
+
+    Scratch()
+    {
+        QDir().mkpath(home.filePath("Ostrelle"));
+        store.open("Ostrelle", "Torpora");
+    }
+    QString settings() const { return home.filePath("Ostrelle/Torpora.ini"); }
+    QString lock() const { return settings() + ".lock"; }
+    DirectorySnapshot snapshot() const { return DirectorySnapshot(home.path()); }
+
+    // "value:..." or "none"; nothing when the read did not end.
+    std::optional<QByteArray> read(const std::string& entry = "Grace Period")
+    {
+        return BoundedChild::run([&] {
+            const std::optional<std::string> value = store.read("Settings", entry);
+            return value ? "value:" + QByteArray::fromStdString(*value) : QByteArray("none");
+        });
+    }
+    // "saved" or "failed"; nothing when the write did not end.
+    std::optional<QByteArray> write(const std::string& value = "15")
+    {
+        return BoundedChild::run(
+            [&] { return QByteArray(store.write("Settings", "Grace Period", value) ? "saved" : "failed"); });
+    }
+};
+
+enum class Kind {
+    Absent,
+    AsWritten,
+    HandEdited,
+    Utf8Mark,
+    StrayLine,
+    CommentsAndOtherSection,
+    WindowsLineEndings,
+    Utf16LittleEndian,
+    Utf16BigEndian,
+    Utf16WithoutMark,
+    Binary,
+    NulBytesFirst,
+    Oversized,
+    Directory,
+    Fifo,
+    NullDevice,
+    LinkToFile,
+    LinkToLinkToFile,
+    LinkToFifo,
+    LinkToNullDevice,
+    LinkToDirectory,
+    DanglingLink,
+};
+
+// What stands at Torpora.ini, made from kind.
+void makeSettingsFile(Kind kind, const Scratch& scratch)
+{
+    const QString settings = scratch.settings();
+    const QString dotfiles = scratch.home.filePath("dotfiles");
+    QDir().mkpath(dotfiles);
+    switch (kind) {
+    case Kind::Absent:
+        return;
+    case Kind::AsWritten:
+        return writeFile(settings, kStored);
+    case Kind::HandEdited:
+        return writeFile(settings, "[ Settings ]\nGrace Period = 25 \nmains=1\n");
+    case Kind::Utf8Mark:
+        return writeFile(settings, kUtf8Mark + kStored);
+    case Kind::StrayLine:
+        return writeFile(settings, "my settings\n" + kStored);
+    case Kind::CommentsAndOtherSection:
+        return writeFile(settings, "; mine\n[Other]\nGrace%20Period=99\n[Settings]\nMains%20Mode=0\n\n# end\n");
+    case Kind::WindowsLineEndings:
+        return writeFile(settings, "[Settings]\r\nMains%20Mode=0");
+    case Kind::Utf16LittleEndian:
+        return writeFile(settings, "\xFF\xFE" + utf16("\xC3\xA9t\xC3\xA9\r\n" + kStored, QStringConverter::Utf16LE));
+    case Kind::Utf16BigEndian:
+        return writeFile(settings, "\xFE\xFF" + utf16(kStored, QStringConverter::Utf16BE));
+    case Kind::Utf16WithoutMark:
+        return writeFile(settings, utf16(kStored, QStringConverter::Utf16LE));
+    case Kind::Binary: {
+        QByteArray noise(1000000, Qt::Uninitialized);
+        QRandomGenerator random(13);
+        for (char& byte : noise)
+            byte = static_cast<char>(random.bounded(256));
+        return writeFile(settings, noise);
+    }
+    case Kind::NulBytesFirst:
+        return writeFile(settings, QByteArray(4, '\0') + kStored);
+    case Kind::Oversized:
+        return writeFile(settings, kStored + QByteArray("; a long comment\n").repeated(70000));
+    case Kind::Directory:
+        QVERIFY(QDir().mkpath(settings));
+        return;
+    case Kind::Fifo:
+        return makeFifo(settings);
+    case Kind::NullDevice:
+        return makeNullDevice(settings);
+    case Kind::LinkToFile:
+        writeFile(dotfiles + "/torpora.ini", kStored);
+        return makeLink("../dotfiles/torpora.ini", settings);
+    case Kind::LinkToLinkToFile:
+        writeFile(dotfiles + "/torpora.ini", kStored);
+        makeLink("torpora.ini", dotfiles + "/current.ini");
+        return makeLink(dotfiles + "/current.ini", settings);
+    case Kind::LinkToFifo:
+        makeFifo(dotfiles + "/torpora.ini");
+        return makeLink(dotfiles + "/torpora.ini", settings);
+    case Kind::LinkToNullDevice:
+        makeNullDevice(dotfiles + "/null");
+        return makeLink(dotfiles + "/null", settings);
+    case Kind::LinkToDirectory:
+        return makeLink(dotfiles, settings);
+    case Kind::DanglingLink:
+        return makeLink(dotfiles + "/torpora.ini", settings);
+    }
+}
+
+// A lock left at Torpora.ini.lock, in the lines a lock file holds.
+QByteArray lockText(qint64 pid, const QByteArray& host, const QByteArray& bootId)
+{
+    return QByteArray::number(pid) + "\nTorpora\n" + host + '\n' + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
+}
+
+qint64 pidOfAnEndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+const QByteArray kThisHost = QSysInfo::machineHostName().toUtf8();
+
+enum class Lock { None, OfEndedProcess, BeforeRestart, HeldByLiveProcess, NamingLiveProcess, OfOtherHost, Garbage, Empty, Directory, Fifo };
+
 }  // namespace
 
 class tst_SettingsProfileStore : public QObject {
     Q_OBJECT
 
 private slots:
-    void writesTheIniFileOfTheApplication();
-    void readsHandEditedValues();
-    void listValuesAreNoValue();
+    void fileKinds_data();
+    void fileKinds();
+    void handEditedValues_data();
+    void handEditedValues();
+    void locks_data();
+    void locks();
+    void abandonedScratchFiles_data();
+    void abandonedScratchFiles();
+    void valuesThatCannotBeStored();
     void failedWrites_data();
     void failedWrites();
-    void unparseableFileIsKept();
-    void otherValuesSurviveAWrite();
+    void configHome_data();
+    void configHome();
 };
 
-void tst_SettingsProfileStore::writesTheIniFileOfTheApplication()
+void tst_SettingsProfileStore::fileKinds_data()
 {
-    QTemporaryDir home;
-    SettingsProfileStore store(home.path());
-    store.open("Ostrelle", "Torpora");
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<QByteArray>("read");     // of "Grace Period"
+    QTest::addColumn<QString>("holder");      // where the saved settings are, or empty when the save fails
+    QTest::addColumn<QByteArray>("saved");    // its bytes after "Grace Period" was saved as 15
 
-    QVERIFY(store.write("Settings", "Grace Period", "15"));
-
-    const QString path = home.filePath("Ostrelle/Torpora.ini");
-    QCOMPARE(store.filePath(), path);
-    QSettings settings(path, QSettings::IniFormat);
-    QCOMPARE(settings.value("Settings/Grace Period").toString(), QString("15"));
-    QCOMPARE(store.read("Settings", "Grace Period"), std::optional<std::string>("15"));
-    QCOMPARE(store.read("Settings", "Mains Mode"), std::nullopt);
-    // No temporary file is left beside it.
-    QCOMPARE(QDir(home.filePath("Ostrelle")).entryList(QDir::Files), QStringList{"Torpora.ini"});
+    const QString file = "Ostrelle/Torpora.ini";
+    const QString target = "dotfiles/torpora.ini";
+    QTest::newRow("absent") << Kind::Absent << QByteArray("none") << file
+                            << QByteArray("[Settings]\nGrace%20Period=15\n");
+    QTest::newRow("as written before") << Kind::AsWritten << QByteArray("value:25") << file << kSaved;
+    QTest::newRow("edited by hand") << Kind::HandEdited << QByteArray("value:25") << file
+                                    << QByteArray("[ Settings ]\nGrace Period = 15\nmains=1\n");
+    QTest::newRow("UTF-8 byte-order mark") << Kind::Utf8Mark << QByteArray("value:25") << file << kUtf8Mark + kSaved;
+    QTest::newRow("stray line before the section") << Kind::StrayLine << QByteArray("value:25") << file
+                                                   << "my settings\n" + kSaved;
+    QTest::newRow("comments and another section")
+        << Kind::CommentsAndOtherSection << QByteArray("none") << file
+        << QByteArray("; mine\n[Other]\nGrace%20Period=99\n[Settings]\nMains%20Mode=0\nGrace%20Period=15\n\n# end\n");
+    QTest::newRow("Windows line endings, none at the end")
+        << Kind::WindowsLineEndings << QByteArray("none") << file
+        << QByteArray("[Settings]\r\nMains%20Mode=0\r\nGrace%20Period=15\r\n");
+    QTest::newRow("UTF-16 little-endian with its mark")
+        << Kind::Utf16LittleEndian << QByteArray("value:25") << file
+        << "\xFF\xFE" + utf16("\xC3\xA9t\xC3\xA9\r\n" + kSaved, QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 big-endian with its mark") << Kind::Utf16BigEndian << QByteArray("value:25") << file
+                                                     << "\xFE\xFF" + utf16(kSaved, QStringConverter::Utf16BE);
+    QTest::newRow("UTF-16 without a mark") << Kind::Utf16WithoutMark << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("binary, 1 MB") << Kind::Binary << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("NUL bytes first") << Kind::NulBytesFirst << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("larger than a settings file") << Kind::Oversized << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("a directory") << Kind::Directory << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("a FIFO") << Kind::Fifo << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("a device like /dev/null") << Kind::NullDevice << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to a file") << Kind::LinkToFile << QByteArray("value:25") << target << kSaved;
+    QTest::newRow("symlink to a symlink to a file") << Kind::LinkToLinkToFile << QByteArray("value:25") << target
+                                                    << kSaved;
+    QTest::newRow("symlink to a FIFO") << Kind::LinkToFifo << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to a device like /dev/null")
+        << Kind::LinkToNullDevice << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to a directory") << Kind::LinkToDirectory << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to nothing") << Kind::DanglingLink << QByteArray("none") << QString() << QByteArray();
 }
 
-void tst_SettingsProfileStore::readsHandEditedValues()
+// Reading gives what the file holds, or the defaults for what is no settings
+// file; saving either stores the value keeping all else, or fails and changes
+// no file at all. Neither ever blocks.
+void tst_SettingsProfileStore::fileKinds()
 {
-    QTemporaryDir home;
-    writeFile(home.filePath("Ostrelle/Torpora.ini"),
-              "[Settings]\nGrace%20Period = 25 \nMains%20Mode=abc\nDOS%20Box=\xff\xfe\n");
-    SettingsProfileStore store(home.path());
-    store.open("Ostrelle", "Torpora");
+    QFETCH(Kind, kind);
+    QFETCH(QByteArray, read);
+    QFETCH(QString, holder);
+    QFETCH(QByteArray, saved);
 
-    QCOMPARE(store.read("Settings", "Grace Period"), std::optional<std::string>("25"));
-    QCOMPARE(store.read("Settings", "Mains Mode"), std::optional<std::string>("abc"));
-    QVERIFY(store.read("Settings", "DOS Box").has_value());
+    Scratch scratch;
+    if (kind == Kind::NullDevice || kind == Kind::LinkToNullDevice) {
+        const QString reason = whyNoDeviceNodes(scratch.home.path());
+        if (!reason.isEmpty())
+            QSKIP(qPrintable(reason));
+    }
+    makeSettingsFile(kind, scratch);
+    if (QTest::currentTestFailed())
+        return;
+    const DirectorySnapshot before = scratch.snapshot();
+
+    QCOMPARE(scratch.read(), std::optional<QByteArray>(read));
+    QCOMPARE(scratch.write(), std::optional<QByteArray>(holder.isEmpty() ? "failed" : "saved"));
+
+    const QStringList changed = before.changedIn(scratch.snapshot());
+    if (holder.isEmpty()) {
+        QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
+        return;
+    }
+    // Only the settings themselves changed: links stay links, nothing is left beside them.
+    QCOMPARE(changed, QStringList{holder});
+    QCOMPARE(readFile(scratch.home.filePath(holder)), saved);
+    QCOMPARE(scratch.read(), std::optional<QByteArray>("value:15"));
 }
 
-void tst_SettingsProfileStore::listValuesAreNoValue()
+void tst_SettingsProfileStore::handEditedValues_data()
 {
-    QTemporaryDir home;
-    writeFile(home.filePath("Ostrelle/Torpora.ini"), "[Settings]\nGrace%20Period=1, 2\n");
-    SettingsProfileStore store(home.path());
-    store.open("Ostrelle", "Torpora");
-    QCOMPARE(store.read("Settings", "Grace Period"), std::nullopt);
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("read");  // of "Grace Period"
+
+    QTest::newRow("spaces around the value") << QByteArray("[Settings]\nGrace%20Period = 25 \n") << QByteArray("value:25");
+    QTest::newRow("plain spaces in the name") << QByteArray("[Settings]\nGrace Period=25\n") << QByteArray("value:25");
+    QTest::newRow("quoted") << QByteArray("[Settings]\nGrace Period=\"25\"\n") << QByteArray("value:25");
+    QTest::newRow("the last of two") << QByteArray("[Settings]\nGrace Period=1\nGrace Period=2\n") << QByteArray("value:2");
+    QTest::newRow("the section twice") << QByteArray("[Settings]\nGrace Period=1\n[Other]\n[Settings]\nGrace Period=3\n")
+                                       << QByteArray("value:3");
+    QTest::newRow("a list is one text") << QByteArray("[Settings]\nGrace Period=1, 2\n") << QByteArray("value:1, 2");
+    QTest::newRow("Latin-1 bytes") << QByteArray("[Settings]\nGrace Period=\xe9\n") << QByteArray("value:\xe9");
+    QTest::newRow("in another section") << QByteArray("[Other]\nGrace Period=5\n") << QByteArray("none");
+    QTest::newRow("before any section") << QByteArray("Grace Period=5\n[Settings]\n") << QByteArray("none");
+    QTest::newRow("under an unclosed header") << QByteArray("[Settings\nGrace Period=5\n") << QByteArray("none");
+    QTest::newRow("commented out with ;") << QByteArray("[Settings]\n;Grace Period=5\n") << QByteArray("none");
+    QTest::newRow("commented out with #") << QByteArray("[Settings]\n # Grace Period=5\n") << QByteArray("none");
+}
+
+void tst_SettingsProfileStore::handEditedValues()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, read);
+
+    Scratch scratch;
+    writeFile(scratch.settings(), content);
+    QCOMPARE(scratch.read(), std::optional<QByteArray>(read));
+}
+
+void tst_SettingsProfileStore::locks_data()
+{
+    QTest::addColumn<Lock>("lock");
+    QTest::addColumn<bool>("saves");
+
+    QTest::newRow("none") << Lock::None << true;
+    QTest::newRow("of a process that has ended") << Lock::OfEndedProcess << true;
+    QTest::newRow("from before the machine restarted") << Lock::BeforeRestart << true;
+    QTest::newRow("held by a running process") << Lock::HeldByLiveProcess << false;
+    QTest::newRow("naming a running process") << Lock::NamingLiveProcess << false;
+    QTest::newRow("of another host") << Lock::OfOtherHost << false;
+    QTest::newRow("garbage") << Lock::Garbage << false;
+    QTest::newRow("empty") << Lock::Empty << false;
+    QTest::newRow("a directory") << Lock::Directory << false;
+    QTest::newRow("a FIFO") << Lock::Fifo << false;
+}
+
+// A lock is taken over only when its owner is provably gone; otherwise the save
+// fails within a bounded time and changes nothing.
+void tst_SettingsProfileStore::locks()
+{
+    QFETCH(Lock, lock);
+    QFETCH(bool, saves);
+
+    Scratch scratch;
+    writeFile(scratch.settings(), kStored);
+    const QByteArray bootId = QSysInfo::bootUniqueId();
+    int heldLock = -1;
+    switch (lock) {
+    case Lock::None:
+        break;
+    case Lock::OfEndedProcess:
+        writeFile(scratch.lock(), lockText(pidOfAnEndedProcess(), kThisHost, bootId));
+        break;
+    case Lock::BeforeRestart:
+        writeFile(scratch.lock(), lockText(::getpid(), kThisHost, "00000000-0000-0000-0000-000000000000"));
+        break;
+    case Lock::HeldByLiveProcess:
+        writeFile(scratch.lock(), lockText(::getpid(), kThisHost, bootId));
+        heldLock = ::open(QFile::encodeName(scratch.lock()).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(heldLock >= 0 && ::flock(heldLock, LOCK_EX | LOCK_NB) == 0);
+        break;
+    case Lock::NamingLiveProcess:
+        writeFile(scratch.lock(), lockText(::getpid(), kThisHost, bootId));
+        break;
+    case Lock::OfOtherHost:
+        writeFile(scratch.lock(), lockText(pidOfAnEndedProcess(), "elsewhere.example", bootId));
+        break;
+    case Lock::Garbage:
+        writeFile(scratch.lock(), "not a lock\n");
+        break;
+    case Lock::Empty:
+        writeFile(scratch.lock(), "");
+        break;
+    case Lock::Directory:
+        QVERIFY(QDir().mkpath(scratch.lock()));
+        break;
+    case Lock::Fifo:
+        makeFifo(scratch.lock());
+        break;
+    }
+    const DirectorySnapshot before = scratch.snapshot();
+
+    QCOMPARE(scratch.write(), std::optional<QByteArray>(saves ? "saved" : "failed"));
+    if (heldLock >= 0)
+        ::close(heldLock);
+
+    if (saves) {
+        QCOMPARE(readFile(scratch.settings()), kSaved);
+        QCOMPARE(QDir(scratch.home.filePath("Ostrelle")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"Torpora.ini"});
+    } else {
+        const QStringList changed = before.changedIn(scratch.snapshot());
+        QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
+    }
+}
+
+void tst_SettingsProfileStore::abandonedScratchFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("removed");
+
+    QTest::newRow("ours, abandoned an hour ago") << "Torpora.ini.tmp-Ab12Cd" << 3600 << true;
+    QTest::newRow("ours, written just now") << "Torpora.ini.tmp-Ab12Cd" << 0 << false;
+    QTest::newRow("the user's backup") << "Torpora.ini.backup" << 3600 << false;
+    QTest::newRow("one character more") << "Torpora.ini.tmp-Ab12Cd7" << 3600 << false;
+    QTest::newRow("of another file") << "Other.ini.tmp-Ab12Cd" << 3600 << false;
+}
+
+// A save removes the scratch files that an interrupted save of its file left.
+void tst_SettingsProfileStore::abandonedScratchFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, removed);
+
+    Scratch scratch;
+    writeFile(scratch.settings(), kStored);
+    const QString leftover = scratch.home.filePath("Ostrelle/" + name);
+    writeFile(leftover, "[Settings]\nGrace%20Per");
+    QFile file(leftover);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
+    file.close();
+
+    QCOMPARE(scratch.write(), std::optional<QByteArray>("saved"));
+    QCOMPARE(QFile::exists(leftover), !removed);
+}
+
+void tst_SettingsProfileStore::valuesThatCannotBeStored()
+{
+    Scratch scratch;
+    writeFile(scratch.settings(), kStored);
+    QCOMPARE(scratch.write("1\n[Other]"), std::optional<QByteArray>("failed"));
+    QCOMPARE(readFile(scratch.settings()), kStored);
 }
 
 void tst_SettingsProfileStore::failedWrites_data()
 {
     QTest::addColumn<QString>("blocker");
-    // Files standing where the store needs a directory or a file: these fail for root too.
+    // Files standing where the store needs a directory: these fail for root too.
     QTest::newRow("the maker's folder is a file") << "Ostrelle";
-    QTest::newRow("the settings file is a folder") << "Ostrelle/Torpora.ini/";
+    QTest::newRow("the configuration folder is a file") << "";
 }
 
 void tst_SettingsProfileStore::failedWrites()
@@ -92,46 +476,54 @@ void tst_SettingsProfileStore::failedWrites()
     QFETCH(QString, blocker);
 
     QTemporaryDir home;
-    if (blocker.endsWith('/'))
-        QVERIFY(QDir().mkpath(home.filePath(blocker)));
-    else
-        writeFile(home.filePath(blocker), "not a folder");
-    SettingsProfileStore store(home.path());
+    const QString path = blocker.isEmpty() ? home.filePath("config") : home.filePath("config/" + blocker);
+    writeFile(path, "not a folder");
+    SettingsProfileStore store(home.filePath("config"));
     store.open("Ostrelle", "Torpora");
 
     QVERIFY(!store.write("Settings", "Grace Period", "15"));
+    QCOMPARE(readFile(path), QByteArray("not a folder"));
 }
 
-void tst_SettingsProfileStore::unparseableFileIsKept()
+void tst_SettingsProfileStore::configHome_data()
 {
-    QTemporaryDir home;
-    const QString path = home.filePath("Ostrelle/Torpora.ini");
-    const QByteArray garbage("[Settings\n\x01\x02=\n[[[\n");
-    writeFile(path, garbage);
-    SettingsProfileStore store(home.path());
-    store.open("Ostrelle", "Torpora");
+    QTest::addColumn<QByteArray>("xdgConfigHome");  // null: unset
+    QTest::addColumn<QByteArray>("home");           // null: unset
+    QTest::addColumn<QString>("expected");          // "<passwd>" stands for the password database's home
 
-    QCOMPARE(store.read("Settings", "Grace Period"), std::nullopt);
-    const bool written = store.write("Settings", "Grace Period", "15");
-    // Either the store refuses, keeping the user's file, or the value really is there.
-    if (written)
-        QCOMPARE(store.read("Settings", "Grace Period"), std::optional<std::string>("15"));
-    else
-        QCOMPARE(readFile(path), garbage);
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/srv/config") << QByteArray("/home/u") << "/srv/config";
+    QTest::newRow("XDG_CONFIG_HOME relative") << QByteArray("config") << QByteArray("/home/u") << "/home/u/.config";
+    QTest::newRow("XDG_CONFIG_HOME empty") << QByteArray("") << QByteArray("/home/u") << "/home/u/.config";
+    QTest::newRow("HOME unset") << QByteArray() << QByteArray() << "<passwd>/.config";
+    QTest::newRow("HOME empty") << QByteArray() << QByteArray("") << "<passwd>/.config";
 }
 
-void tst_SettingsProfileStore::otherValuesSurviveAWrite()
+void tst_SettingsProfileStore::configHome()
 {
-    QTemporaryDir home;
-    const QString path = home.filePath("Ostrelle/Torpora.ini");
-    writeFile(path, "[Settings]\nMains%20Mode=0\n[Other]\nkeep=yes\n");
-    SettingsProfileStore store(home.path());
-    store.open("Ostrelle", "Torpora");
+    QFETCH(QByteArray, xdgConfigHome);
+    QFETCH(QByteArray, home);
+    QFETCH(QString, expected);
 
-    QVERIFY(store.write("Settings", "Grace Period", "5"));
-    QCOMPARE(store.read("Settings", "Mains Mode"), std::optional<std::string>("0"));
-    QCOMPARE(store.read("Other", "keep"), std::optional<std::string>("yes"));
+    const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
+    const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray savedHome = qgetenv("HOME");
+    const bool hadHome = qEnvironmentVariableIsSet("HOME");
+    const auto setOrUnset = [](const char* name, const QByteArray& value, bool set) {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    };
+    setOrUnset("XDG_CONFIG_HOME", xdgConfigHome, !xdgConfigHome.isNull());
+    setOrUnset("HOME", home, !home.isNull());
+    const QString configHome = SettingsProfileStore::defaultConfigHome();
+    setOrUnset("XDG_CONFIG_HOME", savedXdg, hadXdg);
+    setOrUnset("HOME", savedHome, hadHome);
+
+    const passwd* user = ::getpwuid(::getuid());
+    QVERIFY(user);
+    QCOMPARE(configHome, QString(expected).replace("<passwd>", QFile::decodeName(user->pw_dir)));
 }
 
-QTEST_MAIN(tst_SettingsProfileStore)
+QTEST_GUILESS_MAIN(tst_SettingsProfileStore)
 #include "tst_settingsprofilestore.moc"

@@ -1,4 +1,6 @@
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -70,6 +72,17 @@ void tst_InterruptedSave::killedSaveLeavesEachValueOldOrNew()
             QFAIL(where.constData());
         QVERIFY2(saveAll(store, kValues[kill % 2]), where + ": the next save failed");
     }
+
+    // What the killed saves left beside the file goes once it is old enough to be abandoned.
+    const QDir folder = QFileInfo(store.filePath()).dir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    QVERIFY(saveAll(store, kValues[0]));
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{QFileInfo(store.filePath()).fileName()});
 }
 
 bool tst_InterruptedSave::awaitLines(QProcess& child, int lines)

@@ -1,0 +1,111 @@
+#include "platform/linux/settings/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+#include "platform/linux/settings/FileDescriptor.h"
+#include "platform/linux/settings/ScratchFile.h"
+
+namespace platform {
+namespace {
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The rename is only durable once the directory that holds it is.
+void syncDirectoryOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const FileDescriptor handle(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The new file is in place whatever this says; there is nothing to undo.
+    if (handle.isOpen())
+        ::fsync(handle.get());
+}
+
+}  // namespace
+
+RegularFile::Contents RegularFile::read(const std::string& path, bool followLinks)
+{
+    struct stat status {};
+    const int found = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
+    if (found != 0)
+        return {errno == ENOENT ? Status::Absent : Status::Unusable, {}, 0};
+    if (!S_ISREG(status.st_mode) || status.st_size > kMaxBytes)
+        return {Status::Unusable, {}, 0};
+
+    // Non-blocking, in case a FIFO took the file's place since the look above.
+    const FileDescriptor file(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW)));
+    if (!file.isOpen())
+        return {errno == ENOENT ? Status::Absent : Status::Unusable, {}, 0};
+    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {Status::Unusable, {}, 0};
+
+    Contents contents{Status::Read, {}, status.st_mode};
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {Status::Unusable, {}, 0};
+        if (got == 0)
+            return contents;
+        contents.bytes.append(buffer, got);
+        if (contents.bytes.size() > kMaxBytes)
+            return {Status::Unusable, {}, 0};
+    }
+}
+
+std::optional<std::string> RegularFile::replacementTarget(const std::string& path)
+{
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0)
+        return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
+    if (S_ISREG(status.st_mode))
+        return path;
+    if (!S_ISLNK(status.st_mode))
+        return std::nullopt;
+    // A link kept by a dotfile manager: its target is the settings file.
+    char resolved[PATH_MAX];
+    if (!::realpath(path.c_str(), resolved) || ::stat(resolved, &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return std::string(resolved);
+}
+
+bool RegularFile::replace(const std::string& target, const QByteArray& bytes, std::optional<mode_t> mode)
+{
+    ScratchFile scratch(target);
+    if (!scratch.isOpen())
+        return false;
+    if (mode && ::fchmod(scratch.fd(), *mode & 07777) != 0)
+        return false;
+    if (!writeAll(scratch.fd(), bytes) || ::fsync(scratch.fd()) != 0 || !scratch.close())
+        return false;
+    if (::rename(scratch.path().c_str(), target.c_str()) != 0)
+        return false;
+    scratch.keep();
+    syncDirectoryOf(target);
+    return true;
+}
+
+}  // namespace platform

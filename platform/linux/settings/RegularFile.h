@@ -1,0 +1,39 @@
+#pragma once
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Reading and replacing a file that must be a regular one. Nothing else is ever
+// opened for reading or writing: a FIFO would block, a device would be read or
+// overwritten, a directory is no settings file.
+class RegularFile {
+public:
+    // No settings file is larger; anything larger is not read.
+    static constexpr qsizetype kMaxBytes = 1 << 20;
+
+    enum class Status { Absent, Read, Unusable };
+    struct Contents {
+        Status status = Status::Absent;
+        QByteArray bytes;
+        mode_t mode = 0;
+    };
+    // Absent when nothing is there (or a symlink leads nowhere); Unusable for
+    // anything but a readable regular file of at most kMaxBytes. Symlinks are
+    // followed only when asked to.
+    static Contents read(const std::string& path, bool followLinks);
+
+    // Where a save must put the new file: the path itself when nothing or a
+    // regular file is there, the final target of a symlink that leads to a
+    // regular file; nothing for any other kind of file.
+    static std::optional<std::string> replacementTarget(const std::string& path);
+
+    // Writes the bytes to a scratch file beside target and puts it in target's
+    // place in one step, with the given permissions (or those of a new file).
+    static bool replace(const std::string& target, const QByteArray& bytes, std::optional<mode_t> mode);
+};
+
+}  // namespace platform

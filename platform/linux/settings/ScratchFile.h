@@ -1,0 +1,44 @@
+#pragma once
+#include <chrono>
+#include <string>
+
+namespace platform {
+
+// A new file beside another one, named "<file>.tmp-XXXXXX", for writing in
+// whole before it takes the other's place. A save killed at the wrong moment
+// leaves one behind; the next save removes those old enough to be abandoned.
+class ScratchFile {
+public:
+    // Creates the file (mode 0666 less the umask); check isOpen().
+    explicit ScratchFile(const std::string& besidePath);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
+    const std::string& path() const { return m_path; }
+    // The file has taken another's place under its own name: nothing to remove.
+    void keep() { m_path.clear(); }
+    // Hands the open descriptor over; the scratch name is still removed.
+    int takeDescriptor()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+    // Closes the descriptor, reporting whether everything written reached the file.
+    bool close();
+
+    // A scratch file lives for a second at most while its save runs.
+    static constexpr std::chrono::seconds kAbandonedAfter{60};
+    // Removes the regular files of our naming beside besidePath that have not
+    // been written to for kAbandonedAfter.
+    static void removeAbandoned(const std::string& besidePath);
+
+private:
+    int m_fd = -1;
+    std::string m_path;
+};
+
+}  // namespace platform

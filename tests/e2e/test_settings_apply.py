@@ -1,0 +1,245 @@
+#!/usr/bin/python3
+""""&Apply" in the real settings dialog, under Xvfb with and without a window
+manager, driven by xdotool, against settings files that are odd or hostile.
+
+Usage: test_settings_apply.py PATH_OF_TORPORA [unittest arguments]
+"""
+
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+import dbusmock
+
+TORPORA = None  # set from the command line
+
+# Bounds of what should take moments; only a hung program reaches them.
+STEP_TIMEOUT_S = 10
+MOCK_STOP_TIMEOUT_S = 10
+
+STORED = '[Settings]\nGrace%20Period=25\nMains%20Mode=0\n'
+NAMES = ['Grace Period', 'Mains Enable', 'Battery Enable', 'Mains Mode', 'Battery Mode',
+         'Mains Nice', 'Battery Nice', 'DOS Box', 'Net Activity']
+
+
+def settings_values(text):
+    """The values of [Settings] in an INI text, by name."""
+    values, section = {}, None
+    for line in text.splitlines():
+        line = line.strip()
+        if line.startswith('['):
+            section = line.strip('[]')
+        elif section == 'Settings' and '=' in line:
+            name, value = line.split('=', 1)
+            values[name.strip().replace('%20', ' ')] = value.strip()
+    return values
+
+
+class Files:
+    """What each case puts in place, and what it must find afterwards."""
+
+    @staticmethod
+    def symlink_to_device(folder):
+        device = folder / 'null-like'
+        os.mknod(device, 0o20666, os.makedev(1, 3))
+        os.symlink(device, folder / 'Torpora.ini')
+
+    @staticmethod
+    def lock_fifo(folder):
+        (folder / 'Torpora.ini').write_text(STORED)
+        os.mkfifo(folder / 'Torpora.ini.lock')
+
+    @staticmethod
+    def lock_of_no_one(folder):
+        (folder / 'Torpora.ini').write_text(STORED)
+        (folder / 'Torpora.ini.lock').write_text('garbage\n')
+
+    @staticmethod
+    def binary(folder):
+        (folder / 'Torpora.ini').write_bytes(b'\0\0\0\0' + STORED.encode())
+
+    @staticmethod
+    def stray_line(folder):
+        (folder / 'Torpora.ini').write_text('my settings\n' + STORED)
+
+    @staticmethod
+    def utf16(folder):
+        (folder / 'Torpora.ini').write_bytes(STORED.encode('utf-16'))
+
+
+def snapshot(folder):
+    """Every entry of folder: its kind and its bytes, link target or device number."""
+    entries = {}
+    for entry in sorted(folder.iterdir()):
+        try:
+            status = entry.lstat()
+            if entry.is_symlink():
+                content = os.readlink(entry)
+            elif entry.is_file():
+                content = entry.read_bytes()
+            else:
+                content = status.st_rdev
+        except FileNotFoundError:  # a save's scratch file, gone again
+            continue
+        entries[entry.name] = (status.st_mode, content)
+    return entries
+
+
+class Display:
+    """An Xvfb of its own, on a display number it picked, optionally with openbox."""
+
+    def __init__(self, window_manager):
+        reader, writer = os.pipe()
+        # Without -noreset the server restarts whenever its last client leaves,
+        # and refuses the clients that come meanwhile.
+        self.server = subprocess.Popen(['Xvfb', '-displayfd', str(writer), '-screen', '0', '1024x768x24', '-noreset',
+                                        '-nolisten', 'tcp'], pass_fds=[writer],
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(writer)
+        # The server writes the number and the newline apart, and dies if the pipe
+        # is closed in between.
+        answer = b''
+        while not answer.endswith(b'\n') and select.select([reader], [], [], STEP_TIMEOUT_S)[0]:
+            chunk = os.read(reader, 64)
+            if not chunk:
+                break
+            answer += chunk
+        os.close(reader)
+        number = answer.decode().strip()
+        if not number:
+            self.close()
+            raise RuntimeError('Xvfb did not start')
+        self.name = ':' + number
+        self.window_manager = None
+        if window_manager:
+            self.window_manager = subprocess.Popen([window_manager, '--sm-disable'], env=self.environment(),
+                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            self.await_window_manager()
+
+    def await_window_manager(self):
+        """A window mapped while the manager is still starting may never be shown."""
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        while 'window id' not in subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'],
+                                                env=self.environment(), capture_output=True, text=True,
+                                                timeout=STEP_TIMEOUT_S).stdout:
+            if time.monotonic() > deadline:
+                self.close()
+                raise RuntimeError('the window manager did not start')
+            time.sleep(0.05)
+
+    def environment(self, **extra):
+        environment = {name: value for name, value in os.environ.items()
+                       if name not in ('WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'XDG_CONFIG_HOME')}
+        return {**environment, 'DISPLAY': self.name, **extra}
+
+    def xdotool(self, *arguments):
+        run = subprocess.run(['xdotool', *arguments], env=self.environment(), capture_output=True, text=True,
+                             timeout=STEP_TIMEOUT_S)
+        return run.stdout.split()
+
+    def windows_named(self, name):
+        return self.xdotool('search', '--onlyvisible', '--name', f'^{name}$')
+
+    def close(self):
+        for process in (getattr(self, 'window_manager', None), self.server):
+            if process:
+                process.terminate()
+                process.wait(timeout=STEP_TIMEOUT_S)
+
+
+class ApplyTest(dbusmock.DBusTestCase):
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        for tool in ('Xvfb', 'xdotool', 'xprop'):
+            if not shutil.which(tool):
+                raise unittest.SkipTest(f'needs {tool} (packages xvfb, xdotool and x11-utils)')
+        cls.start_system_bus()
+
+    def setUp(self):
+        self.servers = []
+        for template, parameters in (('upower', {'OnBattery': False}), ('logind', {})):
+            server, _ = self.spawn_server_template(template, parameters)
+            self.servers.append(server)
+
+    def tearDown(self):
+        for server in self.servers:
+            server.terminate()
+            server.wait(timeout=MOCK_STOP_TIMEOUT_S)
+
+    def wait_for(self, predicate, what):
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        while not predicate():
+            self.assertLess(time.monotonic(), deadline, f'no {what} within {STEP_TIMEOUT_S} s')
+            time.sleep(0.05)
+
+    def apply(self, display, home):
+        """Starts the dialog and presses &Apply; returns the running process."""
+        process = subprocess.Popen([TORPORA], env=display.environment(HOME=str(home)), stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.wait_for(lambda: display.windows_named('Torpora'), 'settings dialog')
+        dialog = display.windows_named('Torpora')[0]
+        display.xdotool('windowactivate' if display.window_manager else 'windowfocus', '--sync', dialog)
+        display.xdotool('key', '--clearmodifiers', 'alt+a')
+        return process
+
+    def run_case(self, display, make, saves):
+        with tempfile.TemporaryDirectory(prefix='torpora-apply-') as home:
+            folder = Path(home, '.config', 'Ostrelle')
+            folder.mkdir(parents=True)
+            make(folder)
+            before = snapshot(folder)
+            process = self.apply(display, home)
+            try:
+                if saves:
+                    # The button clicks a moment after its key; then the file changes. Escape is
+                    # "Quit" in the dialog, but with an alert up it would only close the alert.
+                    stored = (folder / 'Torpora.ini').read_bytes()
+                    self.wait_for(lambda: (folder / 'Torpora.ini').read_bytes() != stored, 'save')
+                    display.xdotool('key', '--clearmodifiers', 'Escape')
+                    process.wait(timeout=STEP_TIMEOUT_S)
+                    values = settings_values((folder / 'Torpora.ini').read_bytes().decode(
+                        'utf-16' if make is Files.utf16 else 'utf-8'))
+                    self.assertEqual(sorted(values), sorted(NAMES))
+                else:
+                    self.wait_for(lambda: len(display.windows_named('Torpora')) == 2, 'alert')
+                    self.assertEqual(snapshot(folder), before)
+            finally:
+                if process.poll() is None:
+                    process.kill()
+                    process.wait()
+            return folder
+
+    def test_apply(self):
+        cases = [
+            ('symlink to a device', Files.symlink_to_device, False, True),
+            ('FIFO as the lock', Files.lock_fifo, False, False),
+            ('lock nobody holds, of unknown owner', Files.lock_of_no_one, False, False),
+            ('NUL bytes first', Files.binary, False, False),
+            ('stray line before [Settings]', Files.stray_line, True, False),
+            ('UTF-16', Files.utf16, True, False),
+        ]
+        for window_manager in (None, 'openbox'):
+            if window_manager and not shutil.which(window_manager):
+                print(f'skipping the runs under {window_manager}: not installed', file=sys.stderr)
+                continue
+            display = Display(window_manager)
+            try:
+                for name, make, saves, needs_root in cases:
+                    with self.subTest(case=name, window_manager=window_manager or 'none'):
+                        if needs_root and os.geteuid() != 0:
+                            self.skipTest('only root can make a device node')
+                        self.run_case(display, make, saves)
+            finally:
+                display.close()
+
+
+if __name__ == '__main__':
+    TORPORA = os.path.abspath(sys.argv.pop(1))
+    unittest.main()

@@ -1,0 +1,16 @@
+#pragma once
+#include <QByteArray>
+#include <functional>
+#include <optional>
+
+// Runs one operation in a child process and waits for it a bounded time, so that
+// an operation that blocks (on a FIFO, on a lock) fails the test instead of
+// hanging it. The child reports a short text, its result.
+class BoundedChild {
+public:
+    static constexpr int kBoundMs = 5000;
+
+    // The operation's text, or nothing when it did not end within kBoundMs (the
+    // child is killed then) or did not end normally.
+    static std::optional<QByteArray> run(const std::function<QByteArray()>& operation);
+};
