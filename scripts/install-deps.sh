@@ -1,18 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Torpora need,
-# skipping those already there. Works as root, or as a user who may use sudo.
+# Installs the Debian 12 packages Torpora needs, skipping those already there.
+# Works as root, or as a user who may use sudo.
+#
+#   scripts/install-deps.sh            what building, running and every test need
+#   scripts/install-deps.sh --run      only what building and running need
+#   scripts/install-deps.sh --list run|test
+#                                      prints one of the two lists, one name a line
 set -euo pipefail
 
-packages=(
+# Building and running.
+run_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    fonts-liberation2
+)
+
+# What the tests, the fuzz targets and the benchmarks add.
+test_packages=(
     dbus dbus-daemon python3 python3-dbusmock
     libbenchmark-dev
-    fonts-liberation2
-    ffmpeg imagemagick dpkg-dev
+    ffmpeg imagemagick
     xvfb xauth
     clang libclang-rt-14-dev
+    # The package test: cpack needs dpkg-dev and file; the .deb, its metainfo
+    # and its desktop entry are checked by lintian, appstream and desktop-file-utils.
+    dpkg-dev
+    file
+    lintian
+    appstream
+    desktop-file-utils
 )
+
+case "${1:-}" in
+    "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    --run) packages=("${run_packages[@]}") ;;
+    --list)
+        case "${2:-}" in
+            run) printf '%s\n' "${run_packages[@]}" ;;
+            test) printf '%s\n' "${test_packages[@]}" ;;
+            *) echo "usage: $0 --list run|test" >&2; exit 2 ;;
+        esac
+        exit 0 ;;
+    *) echo "usage: $0 [--run | --list run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do
