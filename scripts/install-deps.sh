@@ -29,6 +29,8 @@ test_packages=(
     lintian
     appstream
     desktop-file-utils
+    # The package test renders the scalable icon as the desktops do.
+    librsvg2-bin
 )
 
 case "${1:-}" in
