@@ -41,6 +41,7 @@ endforeach()
 add_custom_command(
     OUTPUT ${TORPORA_MAN_LINK}
     COMMAND ${CMAKE_COMMAND} -E create_symlink Torpora.1.gz ${TORPORA_MAN_LINK}
+    DEPENDS ${TORPORA_MAN_PAGE}
     VERBATIM)
 add_custom_target(torpora_install_files ALL
     DEPENDS ${TORPORA_LOWERCASE_LINK} ${TORPORA_MAN_PAGE} ${TORPORA_MAN_LINK} ${TORPORA_CHANGELOG})
