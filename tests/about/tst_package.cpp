@@ -157,9 +157,12 @@ void tst_Package::passesLintian()
         QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
     const Run check = run(lintian, {"-EvIL", "+pedantic", m_package}, QProcess::SeparateChannels);
     QVERIFY2(check.finished, "lintian did not finish");
+    // Errors and warnings, and the notes that say the binary was not built and
+    // stripped the Debian way.
     QStringList complaints;
     for (const QString& line : QString::fromUtf8(check.output).split('\n'))
-        if (line.startsWith("E: ") || line.startsWith("W: "))
+        if (line.startsWith("E: ") || line.startsWith("W: ") || line.contains(": hardening-")
+            || line.contains(": binary-has-unneeded-section"))
             complaints << line;
     QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
     QCOMPARE(check.exitCode, 0);
