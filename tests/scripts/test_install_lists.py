@@ -182,11 +182,11 @@ class InstallListsTest(unittest.TestCase):
         missing = []
         allowed = pulled_in(tuple(sorted(package_list('run') + package_list('test'))))
         for module in sorted(python_modules(scripts)):
-            spec = importlib.util.find_spec(module)
-            if spec is None:
+            found = importlib.util.find_spec(module)
+            if found is None:
                 missing.append(f'{module} (not installed here)')
-            elif spec.origin not in (None, 'built-in', 'frozen'):
-                package = owner(spec.origin)
+            elif found.origin not in (None, 'built-in', 'frozen'):
+                package = owner(found.origin)
                 if package is not None and package not in allowed and not in_minimal_image(package):
                     missing.append(f'{module} (package {package})')
         self.assertEqual(missing, [])
