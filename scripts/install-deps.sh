@@ -31,6 +31,8 @@ test_packages=(
     desktop-file-utils
     # The package test renders the scalable icon as the desktops do.
     librsvg2-bin
+    # scripts/check-minimal-debian.sh builds its minimal image with it.
+    debootstrap
 )
 
 case "${1:-}" in
