@@ -2,6 +2,7 @@
 # fortified calls, stack protector, and full RELRO with immediate binding.
 # Sanitizer and fuzz builds keep their own instrumentation instead.
 option(TORPORA_DEBIAN_BUILD_FLAGS "Compile and link with the flags of dpkg-buildflags" ON)
+set(TORPORA_DEBIAN_BUILD_FLAGS_APPLIED OFF)
 if(TORPORA_DEBIAN_BUILD_FLAGS AND NOT TORPORA_SANITIZE AND NOT TORPORA_FUZZ)
     find_program(TORPORA_DPKG_BUILDFLAGS dpkg-buildflags)
     if(TORPORA_DPKG_BUILDFLAGS)
@@ -17,6 +18,7 @@ if(TORPORA_DEBIAN_BUILD_FLAGS AND NOT TORPORA_SANITIZE AND NOT TORPORA_FUZZ)
         string(APPEND CMAKE_CXX_FLAGS " ${TORPORA_CPPFLAGS} ${TORPORA_CXXFLAGS}")
         string(APPEND CMAKE_EXE_LINKER_FLAGS " ${TORPORA_LDFLAGS}")
         string(APPEND CMAKE_SHARED_LINKER_FLAGS " ${TORPORA_LDFLAGS}")
+        set(TORPORA_DEBIAN_BUILD_FLAGS_APPLIED ON)
     else()
         message(STATUS "dpkg-buildflags not found: building without Debian's hardening flags")
     endif()

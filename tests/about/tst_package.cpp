@@ -158,11 +158,11 @@ void tst_Package::passesLintian()
     const Run check = run(lintian, {"-EvIL", "+pedantic", m_package}, QProcess::SeparateChannels);
     QVERIFY2(check.finished, "lintian did not finish");
     // Errors and warnings, and the notes that say the binary was not built and
-    // stripped the Debian way.
+    // stripped the Debian way; a sanitizer build has its own flags.
     QStringList complaints;
     for (const QString& line : QString::fromUtf8(check.output).split('\n'))
-        if (line.startsWith("E: ") || line.startsWith("W: ") || line.contains(": hardening-")
-            || line.contains(": binary-has-unneeded-section"))
+        if (line.startsWith("E: ") || line.startsWith("W: ") || line.contains(": binary-has-unneeded-section")
+            || (TORPORA_HARDENED && line.contains(": hardening-")))
             complaints << line;
     QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
     QCOMPARE(check.exitCode, 0);
