@@ -99,7 +99,7 @@ void tst_Package::initTestCase()
 
 void tst_Package::declaresItselfAndItsDependencies()
 {
-    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends"});
+    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends"});
     QVERIFY2(fields.finished && fields.exitCode == 0, fields.output.constData());
     const QString text = QString::fromUtf8(fields.output);
 
@@ -107,6 +107,11 @@ void tst_Package::declaresItselfAndItsDependencies()
     QVERIFY2(text.contains("Version: 1.07\n"), qPrintable(text));
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6"})
         QVERIFY2(text.contains(QString(library) + " ("), qPrintable(text + " lacks " + library));
+    // What the program uses when it is there: the dialogs' font, Wayland without
+    // Xwayland, and the text agent that asks for a password on a terminal.
+    const QString recommends = text.section("Recommends: ", 1).section('\n', 0, 0);
+    for (const char* package : {"upower", "systemd", "xdg-utils", "fonts-liberation2", "qt6-wayland", "polkitd"})
+        QVERIFY2(recommends.split(", ").contains(package), qPrintable(text + " lacks " + package));
 }
 
 void tst_Package::installsItsFiles_data()
