@@ -1,15 +1,26 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing Torpora need,
-# skipping those already there. Works as root, or as a user who may use sudo.
+# Installs the Debian 12 packages Torpora needs, skipping those already there.
+# Works as root, or as a user who may use sudo.
+#
+#   scripts/install-deps.sh            what building, running and every test need
+#   scripts/install-deps.sh --run      only what building and running need
+#   scripts/install-deps.sh --list run|test
+#                                      prints one of the two lists, one name a line
 set -euo pipefail
 
-packages=(
+# Building and running.
+run_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    libxcb1-dev  # trying the X display before Qt starts
+    fonts-liberation2
+)
+
+# What the tests, the fuzz targets and the benchmarks add.
+test_packages=(
     dbus dbus-daemon python3 python3-dbusmock
     libbenchmark-dev
-    fonts-liberation2
-    ffmpeg imagemagick dpkg-dev
+    ffmpeg imagemagick
     xvfb xauth
     # keys for the dialog and the countdown under Xvfb, with and without a window manager
     # (e2e_silent_upower, e2e_settings_apply, e2e_where_it_runs)
@@ -17,10 +28,35 @@ packages=(
     openbox
     x11-utils
     clang libclang-rt-14-dev
-    libxcb1-dev  # the build: trying the X display before Qt starts
-    systemd      # systemd-analyze, for the test of the example timer units
-    iproute2     # the e2e test of an X host that does not answer (a private network)
+    # The package test: cpack needs dpkg-dev and file; the .deb, its metainfo
+    # and its desktop entry are checked by lintian, appstream and desktop-file-utils.
+    dpkg-dev
+    file
+    lintian
+    appstream
+    desktop-file-utils
+    # The package test renders the scalable icon as the desktops do.
+    librsvg2-bin
+    # scripts/check-minimal-debian.sh builds its minimal image with it.
+    debootstrap
+    # systemd-analyze, for the test of the example timer units
+    systemd
+    # the e2e test of an X host that does not answer (a private network)
+    iproute2
 )
+
+case "${1:-}" in
+    "") packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+    --run) packages=("${run_packages[@]}") ;;
+    --list)
+        case "${2:-}" in
+            run) printf '%s\n' "${run_packages[@]}" ;;
+            test) printf '%s\n' "${test_packages[@]}" ;;
+            *) echo "usage: $0 --list run|test" >&2; exit 2 ;;
+        esac
+        exit 0 ;;
+    *) echo "usage: $0 [--run | --list run|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Torpora with the given arguments.
+# Installs what building and running need, builds, and starts Torpora with the given arguments.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --run
 scripts/build.sh
 exec build/Torpora "$@"

@@ -12,8 +12,9 @@
 
 namespace {
 
-// Where an installed copy keeps its documentation, seen from the executable's directory.
-constexpr const char* INSTALLED_DOC_DIRECTORY = "../share/doc/Torpora";
+// Where an installed copy keeps its data, seen from the executable's directory. Not
+// share/doc: minimal and container images leave the documentation out.
+constexpr const char* INSTALLED_DATA_DIRECTORY = "../share/torpora";
 
 // The longest executable path we ask for; Linux paths stay well below it.
 constexpr DWORD MODULE_PATH_LIMIT = 65536;
@@ -33,7 +34,7 @@ std::optional<std::filesystem::path> GetExecutableDirectory()
     }
 }
 
-// The document beside the executable, else in the installed documentation. The
+// The document beside the executable, else in the installed data. The
 // current directory is never searched: the program may be started from anywhere.
 std::optional<std::filesystem::path> FindHelpFile(const CString& strHelpFile)
 {
@@ -41,7 +42,7 @@ std::optional<std::filesystem::path> FindHelpFile(const CString& strHelpFile)
     if (!directory)
         return std::nullopt;
     for (const std::filesystem::path& candidate :
-         {*directory / strHelpFile.str(), (*directory / INSTALLED_DOC_DIRECTORY / strHelpFile.str()).lexically_normal()}) {
+         {*directory / strHelpFile.str(), (*directory / INSTALLED_DATA_DIRECTORY / strHelpFile.str()).lexically_normal()}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate;

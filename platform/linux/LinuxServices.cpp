@@ -1,6 +1,8 @@
 #include "platform/linux/LinuxServices.h"
 
 #include <QDBusConnection>
+#include <QGuiApplication>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "platform/linux/ConsoleAlerts.h"
@@ -32,6 +34,8 @@ Services makeLinuxServices(bool display, const std::string& appName)
     services.statistics = std::make_unique<ProcActivityStatistics>();
     services.shell = std::make_unique<XdgOpenShell>();
     if (display) {
+        // The desktop entry the windows belong to; on Wayland it is their app id.
+        QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
         services.alerts = std::make_unique<QtAlerts>();
         services.windows = std::make_unique<QtWindowFactory>();
     } else {

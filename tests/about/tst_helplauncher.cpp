@@ -68,19 +68,19 @@ void tst_HelpLauncher::opensTheDocument_data()
 
     QTest::newRow("beside the executable")
         << "Torpora" << "app/Torpora" << QStringList{"app/Torpora Help.Doc"} << "app/Torpora Help.Doc";
-    QTest::newRow("installed documentation")
-        << "Torpora" << "usr/bin/Torpora" << QStringList{"usr/share/doc/Torpora/Torpora Help.Doc"}
-        << "usr/share/doc/Torpora/Torpora Help.Doc";
+    QTest::newRow("installed data")
+        << "Torpora" << "usr/bin/Torpora" << QStringList{"usr/share/torpora/Torpora Help.Doc"}
+        << "usr/share/torpora/Torpora Help.Doc";
     QTest::newRow("beside the executable before the installed one")
         << "Torpora" << "usr/bin/Torpora"
-        << QStringList{"usr/bin/Torpora Help.Doc", "usr/share/doc/Torpora/Torpora Help.Doc"}
+        << QStringList{"usr/bin/Torpora Help.Doc", "usr/share/torpora/Torpora Help.Doc"}
         << "usr/bin/Torpora Help.Doc";
     QTest::newRow("renamed executable, its own name")
         << "Sleepy" << "app/Sleepy" << QStringList{"app/Torpora Help.Doc", "app/Sleepy Help.Doc"}
         << "app/Sleepy Help.Doc";
     QTest::newRow("renamed installed executable")
-        << "Sleepy" << "usr/bin/Sleepy" << QStringList{"usr/share/doc/Torpora/Sleepy Help.Doc"}
-        << "usr/share/doc/Torpora/Sleepy Help.Doc";
+        << "Sleepy" << "usr/bin/Sleepy" << QStringList{"usr/share/torpora/Sleepy Help.Doc"}
+        << "usr/share/torpora/Sleepy Help.Doc";
     QTest::newRow("blanks and quotes in the directory")
         << "Torpora" << "my \"apps\" it's/Torpora" << QStringList{"my \"apps\" it's/Torpora Help.Doc"}
         << "my \"apps\" it's/Torpora Help.Doc";

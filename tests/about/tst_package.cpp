@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
@@ -8,6 +9,7 @@
 
 #include "platform/ModuleFileOverride.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/linux/LinuxServices.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
@@ -18,10 +20,10 @@ struct Run {
     QByteArray output;
 };
 
-Run run(const QString& program, const QStringList& arguments)
+Run run(const QString& program, const QStringList& arguments, QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
 {
     QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setProcessChannelMode(channels);
     process.start(program, arguments);
     const bool finished = process.waitForFinished(100000);
     return {finished && process.exitStatus() == QProcess::NormalExit, process.exitCode(), process.readAll()};
@@ -32,6 +34,22 @@ QByteArray contentOf(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The mean difference of two pictures of the same size, 0 to 1 over all channels.
+double meanDifference(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_RGBA8888);
+    const QImage b = second.convertToFormat(QImage::Format_RGBA8888);
+    if (a.size() != b.size() || a.isNull())
+        return 1;
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 4; ++x)
+            sum += qAbs(a.constScanLine(y)[x] - b.constScanLine(y)[x]);
+    return sum / (255.0 * 4 * a.width() * a.height());
+}
+
+const char* const kIconTheme = "usr/share/icons/hicolor/";
 
 }  // namespace
 
@@ -44,6 +62,11 @@ private slots:
     void declaresItselfAndItsDependencies();
     void installsItsFiles_data();
     void installsItsFiles();
+    void passesLintian();
+    void desktopEntryIsValid();
+    void metainfoIsValid();
+    void scalableIconIsTheSameDesign();
+    void windowsBelongToTheDesktopEntry();
     void installedProgramFindsItsHelp();
 
 private:
@@ -76,7 +99,7 @@ void tst_Package::initTestCase()
 
 void tst_Package::declaresItselfAndItsDependencies()
 {
-    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends"});
+    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends"});
     QVERIFY2(fields.finished && fields.exitCode == 0, fields.output.constData());
     const QString text = QString::fromUtf8(fields.output);
 
@@ -84,40 +107,131 @@ void tst_Package::declaresItselfAndItsDependencies()
     QVERIFY2(text.contains("Version: 1.07\n"), qPrintable(text));
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6"})
         QVERIFY2(text.contains(QString(library) + " ("), qPrintable(text + " lacks " + library));
+    // What the program uses when it is there: the dialogs' font, Wayland without
+    // Xwayland, and the text agent that asks for a password on a terminal.
+    const QString recommends = text.section("Recommends: ", 1).section('\n', 0, 0);
+    for (const char* package : {"upower", "systemd", "xdg-utils", "fonts-liberation2", "qt6-wayland", "polkitd"})
+        QVERIFY2(recommends.split(", ").contains(package), qPrintable(text + " lacks " + package));
 }
 
 void tst_Package::installsItsFiles_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("linkTarget");
     QTest::addColumn<QSize>("pictureSize");
 
-    QTest::newRow("program") << "usr/bin/Torpora" << QSize();
-    QTest::newRow("desktop entry") << "usr/share/applications/torpora.desktop" << QSize();
-    QTest::newRow("icon 16") << "usr/share/icons/hicolor/16x16/apps/torpora.png" << QSize(16, 16);
-    QTest::newRow("icon 32") << "usr/share/icons/hicolor/32x32/apps/torpora.png" << QSize(32, 32);
+    QTest::newRow("program") << "usr/bin/Torpora" << QString() << QSize();
+    QTest::newRow("lowercase command") << "usr/bin/torpora" << "Torpora" << QSize();
+    QTest::newRow("manual page") << "usr/share/man/man1/Torpora.1.gz" << QString() << QSize();
+    QTest::newRow("lowercase manual page") << "usr/share/man/man1/torpora.1.gz" << "Torpora.1.gz" << QSize();
+    QTest::newRow("copyright") << "usr/share/doc/torpora/copyright" << QString() << QSize();
+    QTest::newRow("changelog") << "usr/share/doc/torpora/changelog.gz" << QString() << QSize();
+    QTest::newRow("help document") << "usr/share/torpora/Torpora Help.Doc" << QString() << QSize();
+    QTest::newRow("desktop entry") << "usr/share/applications/torpora.desktop" << QString() << QSize();
+    QTest::newRow("metainfo") << "usr/share/metainfo/example.ostrelle.torpora.metainfo.xml" << QString() << QSize();
+    for (const int size : {16, 32, 48, 64, 128}) {
+        const QString directory = QStringLiteral("%1x%1").arg(size);
+        QTest::newRow(qPrintable("icon " + directory))
+            << kIconTheme + directory + "/apps/torpora.png" << QString() << QSize(size, size);
+    }
+    QTest::newRow("scalable icon") << QString(kIconTheme) + "scalable/apps/torpora.svg" << QString() << QSize();
 }
 
 void tst_Package::installsItsFiles()
 {
     QFETCH(QString, path);
+    QFETCH(QString, linkTarget);
     QFETCH(QSize, pictureSize);
     const QFileInfo installed(QDir(m_root).filePath(path));
 
     QVERIFY2(installed.isFile(), qPrintable(installed.filePath()));
+    if (!linkTarget.isEmpty()) {
+        QVERIFY(installed.isSymLink());
+        QCOMPARE(installed.symLinkTarget(), installed.dir().filePath(linkTarget));
+    }
     if (path.startsWith("usr/bin/"))
         QVERIFY(installed.isExecutable());
     if (pictureSize.isValid())
         QCOMPARE(QImage(installed.filePath()).size(), pictureSize);
-    if (path.endsWith(".desktop")) {
-        const QByteArray entry = contentOf(installed.filePath());
-        QVERIFY(entry.startsWith("[Desktop Entry]\n"));
-        for (const char* line : {"\nType=Application\n", "\nExec=Torpora\n", "\nIcon=torpora\n", "\nCategories=System;Utility;\n"})
-            QVERIFY2(entry.contains(line), line);
-    }
+}
+
+void tst_Package::passesLintian()
+{
+    const QString lintian = QStandardPaths::findExecutable("lintian");
+    if (lintian.isEmpty())
+        QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
+    const Run check = run(lintian, {"-EvIL", "+pedantic", m_package}, QProcess::SeparateChannels);
+    QVERIFY2(check.finished, "lintian did not finish");
+    // Errors and warnings, and the notes that say the binary was not built and
+    // stripped the Debian way; a sanitizer build has its own flags.
+    QStringList complaints;
+    for (const QString& line : QString::fromUtf8(check.output).split('\n'))
+        if (line.startsWith("E: ") || line.startsWith("W: ") || line.contains(": binary-has-unneeded-section")
+            || (TORPORA_HARDENED && line.contains(": hardening-")))
+            complaints << line;
+    QVERIFY2(complaints.isEmpty(), qPrintable(complaints.join('\n')));
+    QCOMPARE(check.exitCode, 0);
+}
+
+void tst_Package::desktopEntryIsValid()
+{
+    const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate (desktop-file-utils) is not installed");
+    const QString path = QDir(m_root).filePath("usr/share/applications/torpora.desktop");
+    const Run check = run(validator, {path});
+    QVERIFY2(check.finished && check.exitCode == 0 && check.output.isEmpty(), check.output.constData());
+
+    // Menus file a program under its one main category; the action runs it unattended.
+    const QByteArray entry = contentOf(path);
+    for (const char* line : {"\nCategories=Utility;\n", "\nActions=suspend-now;\n",
+                             "\n[Desktop Action suspend-now]\nName=Suspend now\nExec=Torpora /run\n"})
+        QVERIFY2(entry.contains(line), line);
+}
+
+void tst_Package::metainfoIsValid()
+{
+    const QString appstreamcli = QStandardPaths::findExecutable("appstreamcli");
+    if (appstreamcli.isEmpty())
+        QSKIP("appstreamcli (appstream) is not installed");
+    const QString path = QDir(m_root).filePath("usr/share/metainfo/example.ostrelle.torpora.metainfo.xml");
+    const Run check = run(appstreamcli, {"validate", "--no-net", "--pedantic", path});
+    QVERIFY2(check.finished && check.exitCode == 0, check.output.constData());
+
+    const QByteArray metainfo = contentOf(path);
+    for (const char* element : {"<id>example.ostrelle.torpora</id>",
+                                "<launchable type=\"desktop-id\">torpora.desktop</launchable>",
+                                "<release version=\"1.07\"", "<content_rating type=\"oars-1.1\"/>", "<screenshot "})
+        QVERIFY2(metainfo.contains(element), element);
+}
+
+void tst_Package::scalableIconIsTheSameDesign()
+{
+    // Rendered as the desktops render it, the SVG is the 128-pixel icon.
+    const QString renderer = QStandardPaths::findExecutable("rsvg-convert");
+    if (renderer.isEmpty())
+        QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+    const QString rendered = m_scratch.filePath("scalable-128.png");
+    const Run render = run(renderer, {"-w", "128", "-h", "128", "-o", rendered,
+                                      QDir(m_root).filePath(QString(kIconTheme) + "scalable/apps/torpora.svg")});
+    QVERIFY2(render.finished && render.exitCode == 0, render.output.constData());
+
+    const double difference = meanDifference(QImage(rendered), QImage(QDir(m_root).filePath(QString(kIconTheme) + "128x128/apps/torpora.png")));
+    QVERIFY2(difference < 0.01, qPrintable(QString::number(difference)));
+}
+
+void tst_Package::windowsBelongToTheDesktopEntry()
+{
+    // Wayland compositors find a window's desktop entry by its app id.
+    platform::Services services = platform::makeLinuxServices(true, "Torpora");
+    QCOMPARE(QGuiApplication::desktopFileName() + ".desktop",
+             QFileInfo(QDir(m_root).filePath("usr/share/applications/torpora.desktop")).fileName());
 }
 
 void tst_Package::installedProgramFindsItsHelp()
 {
+    // Minimal and container images leave out the documentation.
+    QVERIFY(QDir(QDir(m_root).filePath("usr/share/doc")).removeRecursively());
     platform::fake::FakePlatform platform;
     CWinApp app;
     app.SetStartup("Torpora", {});
@@ -128,7 +242,7 @@ void tst_Package::installedProgramFindsItsHelp()
     QVERIFY(platform.alerts.events.empty());
     QCOMPARE(platform.shell.requests.size(), size_t{1});
     const QString opened = QString::fromStdString(platform.shell.requests.front().file);
-    QCOMPARE(opened, QDir(m_root).filePath("usr/share/doc/Torpora/Torpora Help.Doc"));
+    QCOMPARE(opened, QDir(m_root).filePath("usr/share/torpora/Torpora Help.Doc"));
     QCOMPARE(contentOf(opened), contentOf(TORPORA_HELP_SOURCE));
 }
 

@@ -6,8 +6,7 @@
 
 namespace picturegen {
 
-// A PNG file of the canvas, 8-bit RGBA. The image data is stored without
-// compression: the pictures are small and no zlib is needed.
+// A PNG file of the canvas, 8-bit RGBA, written by Qt.
 std::vector<std::uint8_t> encodePng(const Canvas& canvas);
 
 }  // namespace picturegen
