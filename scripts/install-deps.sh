@@ -12,6 +12,7 @@ packages=(
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
     clang libclang-rt-14-dev
+    iproute2  # the activity veto tests: a veth pair between private network namespaces
 )
 
 missing=()

@@ -1,0 +1,81 @@
+#!/usr/bin/python3
+"""Runs `Torpora /run` with the network probe on beside real traffic, each case in
+its own network and process namespaces, against mocked logind and UPower on a
+private system bus (a socket path, reachable from any network namespace).
+
+Usage: test_activity_veto.py PATH_OF_TORPORA [unittest arguments]
+"""
+
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+import test_unattended_run
+from test_unattended_run import EXPECTED_CALLS, TorporaTestCase, tearDownModule  # noqa: F401 (run by unittest)
+
+SCENARIO = Path(__file__).with_name('activity_scenario.py')
+NAMESPACES = ['--net', '--pid', '--mount', '--fork', '--mount-proc']
+UNSHARE_TIMEOUT_S = 20
+
+# Suspend to RAM without asking the applications: one call to logind when not vetoed.
+SETTINGS = {'Mains_Mode': 0, 'Mains_Nice': 1, 'Net_Activity': 0, 'DOS_Box': 1}
+SUSPENDED = EXPECTED_CALLS[(0, 1)]
+
+# Case (see activity_scenario.py), grace period, exit status, whether logind was asked to suspend.
+CASES = [
+    ('continuous-445', 1, 5, False),
+    ('short-connection', 3, 5, False),
+    ('client-over-veth', 2, 5, False),
+    ('idle-new-connection', 2, 0, True),
+    ('old-idle-connection', 2, 0, True),
+    ('continuous-446', 2, 0, True),
+]
+
+
+def namespaces_unavailable():
+    """Why private namespaces cannot be made here, or None when they can."""
+    try:
+        made = subprocess.run(['unshare', *NAMESPACES, 'ip', 'link', 'set', 'lo', 'up'],
+                              capture_output=True, text=True, timeout=UNSHARE_TIMEOUT_S)
+    except (OSError, subprocess.TimeoutExpired) as error:
+        return str(error)
+    return None if made.returncode == 0 else made.stderr.strip() or f'status {made.returncode}'
+
+
+class ActivityVetoTest(TorporaTestCase):
+    @classmethod
+    def setUpClass(cls):
+        reason = namespaces_unavailable()
+        if reason:
+            raise unittest.SkipTest(f'private network and process namespaces cannot be made here '
+                                    f'(this test needs root): {reason}')
+        super().setUpClass()
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+
+    def test_file_sharing_traffic_vetoes(self):
+        torpora = test_unattended_run.TORPORA
+        for case, grace, status, suspended in CASES:
+            with self.subTest(case=case):
+                self.clear_calls()
+                # started_torpora runs the program it is given with the settings and the bus.
+                test_unattended_run.TORPORA = 'unshare'
+                try:
+                    run = self.run_torpora(arguments=(*NAMESPACES, sys.executable, str(SCENARIO), case,
+                                                      torpora, '/run'),
+                                           Grace_Period=grace, **SETTINGS)
+                finally:
+                    test_unattended_run.TORPORA = torpora
+                self.assertRun(run, status)
+                self.assertEqual(self.sleep_calls(), SUSPENDED if suspended else [])
+
+
+if __name__ == '__main__':
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    test_unattended_run.TORPORA = sys.argv.pop(1)
+    unittest.main()
