@@ -110,6 +110,28 @@ def benchmark_median(executable, name, repetitions):
     raise RuntimeError(f'{executable} gave no median for {name}')
 
 
+def in_private_network(command):
+    """command in a private network namespace with its loopback up, where a benchmark
+    may listen on port 445 without clashing with anything; None where none can be made."""
+    script = 'ip link set lo up && exec "$@"'
+    try:
+        probe = subprocess.run(['unshare', '--net', 'sh', '-c', script, 'sh', 'true'],
+                               capture_output=True, timeout=RUN_TIMEOUT_S)
+    except OSError:
+        return None
+    return ['unshare', '--net', 'sh', '-c', script, 'sh', *map(str, command)] if probe.returncode == 0 else None
+
+
+def benchmark_counters(command, name):
+    """The counters one run of a Google Benchmark reports, or None when it was skipped."""
+    output = subprocess.run([*command, f'--benchmark_filter=^{name}', '--benchmark_format=json'],
+                            check=True, capture_output=True, text=True, timeout=RUN_TIMEOUT_S).stdout
+    for entry in json.loads(output)['benchmarks']:
+        if entry['name'].startswith(name) and not entry.get('error_occurred'):
+            return entry
+    return None
+
+
 def absolute_row(name, value, unit, goal):
     met = 'yes' if value <= goal else 'no'
     return f'| {name} | {value:.4g} {unit} | | | ≤ {goal:g} {unit} | {met} |'
@@ -194,15 +216,51 @@ def main():
         print(f'measured {idle_cost.name}', file=sys.stderr)
 
         probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
-        sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
-                                     arguments.runs)
+        perfstats = build / 'bench' / 'perfstats' / 'bench_perfstats'
+        sample_ns = benchmark_median(perfstats, 'BM_SampleThisMachine', arguments.runs)
+        thousand_ns = benchmark_median(perfstats, 'BM_SampleThousandProcesses', arguments.runs)
+        # Port 445 is for root only, and may be taken on the machine itself.
+        private_perfstats = in_private_network([perfstats])
+        private_probe = in_private_network([build / 'bench' / 'probe' / 'bench_probe'])
+        network = {}
+        if private_perfstats and private_probe:
+            for name in ('BM_FileSharingThisMachine', 'BM_FileSharingBusyServer', 'BM_SampleBusyServer',
+                         'BM_FileSharingBusyServerAfterAnOpening'):
+                network[name] = benchmark_counters(private_perfstats, name)
+            for name in ('BM_DetectionLatencyNewConnection', 'BM_DetectionLatencyExistingConnection'):
+                network[name] = benchmark_counters(private_probe, name)
 
     print('| figure | Torpora | baseline | ratio | goal | met |')
     print('|---|---|---|---|---|---|')
     for figure in [*figures, idle_cost, memory]:
         print(figure.row())
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
-    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 2))
+    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 1))
+    print(absolute_row('statistics sample (1,000 processes)', thousand_ns / 1e6, 'ms', 1))
+    rows = [
+        ('file-sharing part of a sample (this machine)', 'BM_FileSharingThisMachine', 'real_time', 1e-3, 1),
+        ('file-sharing part, listeners on 445 (IPv4, IPv6) and 1,000 other connections',
+         'BM_FileSharingBusyServer', 'real_time', 1e-3, 1),
+        ('statistics sample, the same server', 'BM_SampleBusyServer', 'real_time', 1e-3, 1),
+        ('file-sharing part, the same server, a connection opened since the last sample',
+         'BM_FileSharingBusyServerAfterAnOpening', 'real_time', 1e-3, 1),
+        ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 1e-3, 0.5),
+        ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 1e-3, 0.5),
+        ('detection latency, existing connection (median)', 'BM_DetectionLatencyExistingConnection', 'median_ms',
+         1e-3, 0.5),
+        ('detection latency, existing connection (worst of 30)', 'BM_DetectionLatencyExistingConnection', 'max_ms',
+         1e-3, 0.5),
+    ]
+    for title, name, field, seconds_per_unit, goal_s in rows:
+        entry = network.get(name)
+        if entry is None:
+            print(f'| {title} | not measured: no private network namespace, or port 445 unavailable | | | | |')
+            continue
+        value_s = entry[field] * seconds_per_unit
+        if field == 'real_time':
+            value_s = entry[field] * {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1}[entry['time_unit']]
+        unit, scale = ('s', 1) if goal_s >= 0.1 else ('ms', 1e3)
+        print(absolute_row(title, value_s * scale, unit, goal_s * scale))
     print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
 
 
