@@ -237,30 +237,31 @@ def main():
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
     print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 1))
     print(absolute_row('statistics sample (1,000 processes)', thousand_ns / 1e6, 'ms', 1))
+    # Title, benchmark, the field quoted (a counter in milliseconds, or the time per iteration), goal in ms.
     rows = [
-        ('file-sharing part of a sample (this machine)', 'BM_FileSharingThisMachine', 'real_time', 1e-3, 1),
+        ('file-sharing part of a sample (this machine)', 'BM_FileSharingThisMachine', None, 1),
         ('file-sharing part, listeners on 445 (IPv4, IPv6) and 1,000 other connections',
-         'BM_FileSharingBusyServer', 'real_time', 1e-3, 1),
-        ('statistics sample, the same server', 'BM_SampleBusyServer', 'real_time', 1e-3, 1),
-        ('file-sharing part, the same server, a connection opened since the last sample',
-         'BM_FileSharingBusyServerAfterAnOpening', 'real_time', 1e-3, 1),
-        ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 1e-3, 0.5),
-        ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 1e-3, 0.5),
+         'BM_FileSharingBusyServer', None, 1),
+        ('file-sharing part, the same, a connection opened since the last sample',
+         'BM_FileSharingBusyServerAfterAnOpening', None, 1),
+        ('statistics sample, the same server, process census included', 'BM_SampleBusyServer', None, 1),
+        ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 500),
+        ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 500),
         ('detection latency, existing connection (median)', 'BM_DetectionLatencyExistingConnection', 'median_ms',
-         1e-3, 0.5),
+         500),
         ('detection latency, existing connection (worst of 30)', 'BM_DetectionLatencyExistingConnection', 'max_ms',
-         1e-3, 0.5),
+         500),
     ]
-    for title, name, field, seconds_per_unit, goal_s in rows:
+    for title, name, counter, goal_ms in rows:
         entry = network.get(name)
         if entry is None:
             print(f'| {title} | not measured: no private network namespace, or port 445 unavailable | | | | |')
             continue
-        value_s = entry[field] * seconds_per_unit
-        if field == 'real_time':
-            value_s = entry[field] * {'ns': 1e-9, 'us': 1e-6, 'ms': 1e-3, 's': 1}[entry['time_unit']]
-        unit, scale = ('s', 1) if goal_s >= 0.1 else ('ms', 1e3)
-        print(absolute_row(title, value_s * scale, unit, goal_s * scale))
+        if counter:
+            value_ms = entry[counter]
+        else:
+            value_ms = entry['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1e3}[entry['time_unit']]
+        print(absolute_row(title, value_ms, 'ms', goal_ms))
     print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
 
 

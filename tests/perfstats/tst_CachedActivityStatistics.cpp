@@ -28,8 +28,8 @@ void TestCachedActivityStatistics::samplesAtMostEveryInterval_data()
 
     QTest::newRow("same moment") << 0 << false;
     QTest::newRow("within the interval") << 100 << false;
-    QTest::newRow("just before the interval ends") << 249 << false;
-    QTest::newRow("at the end of the interval") << 250 << true;
+    QTest::newRow("just before the interval ends") << 399 << false;
+    QTest::newRow("at the end of the interval") << 400 << true;
     QTest::newRow("long after") << 5000 << true;
 }
 
@@ -57,8 +57,8 @@ void TestCachedActivityStatistics::looksUpValuesByName_data()
     QTest::addColumn<int>("expected");  // -1: no such value
 
     QTest::newRow("VMs") << "KERNEL\\VMs" << 2;
-    // 1000 bytes over a quarter second, sent by one end and received by the other.
-    QTest::newRow("throughput") << "MSNServer\\Throughput" << 8000;
+    // 1000 bytes over 0.4 s, sent by one end and received by the other.
+    QTest::newRow("throughput") << "MSNServer\\Throughput" << 5000;
     QTest::newRow("bytes") << "MSNServer\\Bytes" << 500;
     QTest::newRow("writes") << "MSNServer\\Writes" << 3;
     QTest::newRow("any case") << "msnserver\\WRITES" << 3;

@@ -108,6 +108,13 @@ const TcpConnectionBytes* find(const std::vector<FileSharingConnection>& connect
     return found == connections.end() ? nullptr : &found->bytes;
 }
 
+void addFamilyRows()
+{
+    QTest::addColumn<LoopbackConnection::Family>("family");
+    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
+    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+}
+
 }  // namespace
 
 class TestFileSharingTraffic : public QObject {
@@ -177,9 +184,7 @@ void TestFileSharingTraffic::filtersByPort()
 
 void TestFileSharingTraffic::countsPayloadReceivedAndSent_data()
 {
-    QTest::addColumn<LoopbackConnection::Family>("family");
-    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
-    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+    addFamilyRows();
 }
 
 void TestFileSharingTraffic::countsPayloadReceivedAndSent()
@@ -248,9 +253,7 @@ void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
 
 void TestFileSharingTraffic::refreshAsksForEachConnection_data()
 {
-    QTest::addColumn<LoopbackConnection::Family>("family");
-    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
-    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+    addFamilyRows();
 }
 
 void TestFileSharingTraffic::refreshAsksForEachConnection()

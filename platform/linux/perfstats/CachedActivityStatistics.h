@@ -19,7 +19,7 @@ namespace platform {
 // connection that lives a second to be seen twice.
 class CachedActivityStatistics {
 public:
-    static constexpr std::chrono::milliseconds kSampleInterval{250};
+    static constexpr std::chrono::milliseconds kSampleInterval{400};
 
     // clock: must outlive this object.
     CachedActivityStatistics(std::unique_ptr<ActivitySampler> sampler, const MonotonicClock& clock);
