@@ -158,6 +158,7 @@ FileSharingTraffic::FileSharingTraffic(std::vector<std::uint16_t> ports)
     header.nlmsg_type = TCPDIAG_GETSOCK;
     header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     inet_diag_req request{};
+    // The kernel lists both families whatever this says.
     request.idiag_family = AF_INET;
     request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
     request.idiag_states = kConnectionStates;
