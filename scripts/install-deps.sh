@@ -13,6 +13,7 @@ packages=(
     xvfb xauth
     clang libclang-rt-14-dev
     iproute2  # the activity veto tests: a veth pair between private network namespaces
+    xdotool  # the activity veto tests: pressing "Suspend" in the dialog under Xvfb
 )
 
 missing=()

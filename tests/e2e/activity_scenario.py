@@ -4,7 +4,10 @@ and mount namespaces that the caller made (`unshare --net --pid --mount --fork
 --mount-proc`). Torpora's output is passed on and its exit status is this
 script's.
 
-Usage: activity_scenario.py CASE TORPORA [TORPORA'S ARGUMENTS...]
+Usage: activity_scenario.py [--display DISPLAY] CASE TORPORA [TORPORA'S ARGUMENTS...]
+
+With a display, Torpora runs on it and the scenario presses "Suspend" in the
+settings dialog one second after the dialog has appeared.
 """
 
 import contextlib
@@ -140,6 +143,24 @@ def listening_on_445():
     yield
 
 
+# How long the settings dialog stays open before "Suspend" is pressed.
+DIALOG_OPEN_S = 1.0
+
+
+def press_suspend_after_a_second(display):
+    """Presses the settings dialog's default button, "Suspend", a second after it appeared."""
+    environment = dict(os.environ, DISPLAY=display)
+
+    def xdotool(*arguments):
+        return subprocess.run(['xdotool', *arguments], env=environment, check=True, capture_output=True,
+                              text=True, timeout=STEP_TIMEOUT_S).stdout
+
+    window = xdotool('search', '--sync', '--onlyvisible', '--name', '^Torpora$').split()[0]
+    time.sleep(DIALOG_OPEN_S)
+    xdotool('windowfocus', '--sync', window)
+    xdotool('key', 'Return')
+
+
 # Each case: what runs before Torpora starts, and what runs once its countdown has begun.
 CASES = {
     'continuous-445': (lambda: continuous('127.0.0.1', 445), None),
@@ -163,18 +184,27 @@ def main():
     if len(sys.argv) >= 2 and sys.argv[1] == 'serve':
         serve(*sys.argv[2:4])
         return
-    if len(sys.argv) < 3:
+    arguments = sys.argv[1:]
+    display = None
+    if arguments[:1] == ['--display']:
+        display, arguments = arguments[1], arguments[2:]
+    if len(arguments) < 2:
         sys.exit(__doc__)
-    case, torpora, *arguments = sys.argv[1:]
+    case, torpora, *arguments = arguments
     before, during_countdown = CASES[case]
     run('ip', 'link', 'set', 'lo', 'up')
+    environment = dict(os.environ, DISPLAY=display) if display else os.environ
     kept = []
     with before():
-        with subprocess.Popen([torpora, *arguments], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE, text=True) as process:
+        with subprocess.Popen([torpora, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
             try:
-                # The countdown's first line shows that the probes run.
-                first_line = process.stderr.readline()
+                if display:
+                    press_suspend_after_a_second(display)
+                    first_line = ''
+                else:
+                    # The countdown's first line shows that the probes run.
+                    first_line = process.stderr.readline()
                 if during_countdown:
                     kept.append(during_countdown())
                 stdout, stderr = process.communicate(timeout=RUN_TIMEOUT_S)

@@ -6,6 +6,8 @@ private system bus (a socket path, reachable from any network namespace).
 Usage: test_activity_veto.py PATH_OF_TORPORA [unittest arguments]
 """
 
+import os
+import shutil
 import subprocess
 import sys
 import unittest
@@ -43,6 +45,27 @@ def namespaces_unavailable():
     return None if made.returncode == 0 else made.stderr.strip() or f'status {made.returncode}'
 
 
+class Xvfb:
+    """A virtual X server on a display number of its own choosing."""
+
+    def __enter__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp'],
+                                       pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            self.display = ':' + announced.readline().strip()
+        if self.display == ':':
+            self.server.kill()
+            self.server.wait(timeout=UNSHARE_TIMEOUT_S)
+            raise RuntimeError('Xvfb did not start')
+        return self.display
+
+    def __exit__(self, *_):
+        self.server.terminate()
+        self.server.wait(timeout=UNSHARE_TIMEOUT_S)
+
+
 class ActivityVetoTest(TorporaTestCase):
     @classmethod
     def setUpClass(cls):
@@ -57,21 +80,34 @@ class ActivityVetoTest(TorporaTestCase):
         self.spawn_upower_on_mains()
         self.spawn_logind()
 
-    def test_file_sharing_traffic_vetoes(self):
+    def run_scenario(self, scenario, grace):
+        """Torpora run by the scenario in fresh namespaces, with the settings and the bus."""
         torpora = test_unattended_run.TORPORA
+        # started_torpora runs the program it is given.
+        test_unattended_run.TORPORA = 'unshare'
+        try:
+            return self.run_torpora(arguments=(*NAMESPACES, sys.executable, str(SCENARIO), *scenario),
+                                    Grace_Period=grace, **SETTINGS)
+        finally:
+            test_unattended_run.TORPORA = torpora
+
+    def test_file_sharing_traffic_vetoes(self):
         for case, grace, status, suspended in CASES:
             with self.subTest(case=case):
                 self.clear_calls()
-                # started_torpora runs the program it is given with the settings and the bus.
-                test_unattended_run.TORPORA = 'unshare'
-                try:
-                    run = self.run_torpora(arguments=(*NAMESPACES, sys.executable, str(SCENARIO), case,
-                                                      torpora, '/run'),
-                                           Grace_Period=grace, **SETTINGS)
-                finally:
-                    test_unattended_run.TORPORA = torpora
+                run = self.run_scenario((case, test_unattended_run.TORPORA, '/run'), grace)
                 self.assertRun(run, status)
                 self.assertEqual(self.sleep_calls(), SUSPENDED if suspended else [])
+
+    @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
+    def test_traffic_while_the_dialog_is_open_vetoes(self):
+        # No countdown: the second the dialog is open is all the probe has.
+        with Xvfb() as display:
+            run = self.run_scenario(('--display', display, 'continuous-445', test_unattended_run.TORPORA), 0)
+        self.assertRun(run, 5)
+        # 5 is also the status of a dialog that could not be shown.
+        self.assertNotIn('needs a display', run.stderr)
+        self.assertEqual(self.sleep_calls(), [])
 
 
 if __name__ == '__main__':
