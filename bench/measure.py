@@ -130,6 +130,28 @@ def private_pid_namespace():
     return command if made else []
 
 
+def in_private_network(command):
+    """command in a private network namespace with its loopback up, where a benchmark
+    may listen on port 445 without clashing with anything; None where none can be made."""
+    script = 'ip link set lo up && exec "$@"'
+    try:
+        probe = subprocess.run(['unshare', '--net', 'sh', '-c', script, 'sh', 'true'],
+                               capture_output=True, timeout=RUN_TIMEOUT_S)
+    except OSError:
+        return None
+    return ['unshare', '--net', 'sh', '-c', script, 'sh', *map(str, command)] if probe.returncode == 0 else None
+
+
+def benchmark_counters(command, name):
+    """The counters one run of a Google Benchmark reports, or None when it was skipped."""
+    output = subprocess.run([*command, f'--benchmark_filter=^{name}', '--benchmark_format=json'],
+                            check=True, capture_output=True, text=True, timeout=RUN_TIMEOUT_S).stdout
+    for entry in json.loads(output)['benchmarks']:
+        if entry['name'].startswith(name) and not entry.get('error_occurred'):
+            return entry
+    return None
+
+
 def absolute_row(name, value, unit, goal):
     met = 'yes' if value <= goal else 'no'
     return f'| {name} | {value:.4g} {unit} | | | ≤ {goal:g} {unit} | {met} |'
@@ -254,24 +276,62 @@ def main():
         probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
         sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
                                      arguments.runs)
+        thousand_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThousandProcesses',
+                                       arguments.runs)
         # Alone in a PID namespace the census sees its own 1,000 processes and nothing else.
         census = build / 'bench' / 'perfstats' / 'bench_census'
         alone = private_pid_namespace()
         census_sample_ns = benchmark_median(census, 'BM_SampleThousandRealProcesses', arguments.runs, alone)
         listing_census_ns = benchmark_median(census, 'BM_CensusThousandProcessesAfterANewPid', arguments.runs, alone)
+        # Port 445 is for root only, and may be taken on the machine itself.
+        private_perfstats = in_private_network([build / 'bench' / 'perfstats' / 'bench_perfstats'])
+        private_probe = in_private_network([build / 'bench' / 'probe' / 'bench_probe'])
+        network = {}
+        if private_perfstats and private_probe:
+            for name in ('BM_FileSharingThisMachine', 'BM_FileSharingBusyServer', 'BM_SampleBusyServer',
+                         'BM_FileSharingBusyServerAfterAnOpening'):
+                network[name] = benchmark_counters(private_perfstats, name)
+            for name in ('BM_DetectionLatencyNewConnection', 'BM_DetectionLatencyExistingConnection'):
+                network[name] = benchmark_counters(private_probe, name)
 
     print('| figure | Torpora | baseline | ratio | goal | met |')
     print('|---|---|---|---|---|---|')
     for figure in [*figures, idle_cost, memory]:
         print(figure.row())
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
-    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 2))
+    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 1))
+    print(absolute_row('statistics sample (1,000 processes of a fixture /proc tree)', thousand_ns / 1e6, 'ms', 1))
     where = 'a PID namespace of their own' if alone else 'this machine, beside its own'
     print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 1))
     print(absolute_row(f'process census (1,000 processes in {where}, a pid handed out since the last)',
                        listing_census_ns / 1e6, 'ms', 1))
     print(absolute_row(f'"Apply" latency, UPower answering after {SILENT_UPOWER_DELAY_S} s '
                        f'(worst of {APPLY_PRESSES} presses)', apply_ms, 'ms', 200))
+    # Title, benchmark, the field quoted (a counter in milliseconds, or the time per iteration), goal in ms.
+    rows = [
+        ('file-sharing part of a sample (this machine)', 'BM_FileSharingThisMachine', None, 1),
+        ('file-sharing part, listeners on 445 (IPv4, IPv6) and 1,000 other connections',
+         'BM_FileSharingBusyServer', None, 1),
+        ('file-sharing part, the same, a connection opened since the last sample',
+         'BM_FileSharingBusyServerAfterAnOpening', None, 1),
+        ('statistics sample, the same server, process census included', 'BM_SampleBusyServer', None, 1),
+        ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 500),
+        ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 500),
+        ('detection latency, existing connection (median)', 'BM_DetectionLatencyExistingConnection', 'median_ms',
+         500),
+        ('detection latency, existing connection (worst of 30)', 'BM_DetectionLatencyExistingConnection', 'max_ms',
+         500),
+    ]
+    for title, name, counter, goal_ms in rows:
+        entry = network.get(name)
+        if entry is None:
+            print(f'| {title} | not measured: no private network namespace, or port 445 unavailable | | | | |')
+            continue
+        if counter:
+            value_ms = entry[counter]
+        else:
+            value_ms = entry['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1e3}[entry['time_unit']]
+        print(absolute_row(title, value_ms, 'ms', goal_ms))
     print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
 
 

@@ -41,7 +41,7 @@ test_packages=(
     debootstrap
     # systemd-analyze, for the test of the example timer units
     systemd
-    # the e2e test of an X host that does not answer (a private network)
+    # private networks: an X host that does not answer, a veth pair for the activity veto tests
     iproute2
 )
 

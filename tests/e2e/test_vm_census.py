@@ -139,9 +139,6 @@ class VirtualMachineCensusTest(TorporaTestCase):
             with self.subTest(case.__name__):
                 self.assertScene(case, grace_period, status, calls)
 
-    # The statistics are sampled every two seconds and the processes counted every
-    # six, so a machine started this late is not seen yet.
-    @unittest.expectedFailure
     def test_vm_started_in_the_last_second_of_the_countdown(self):
         self.assertScene(vm_started_late, 3, VETOED, [])
 

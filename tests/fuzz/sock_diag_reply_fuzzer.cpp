@@ -22,11 +22,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto datagram = std::as_bytes(std::span(data + sizeof sequence, size - sizeof sequence));
 
     // Connections of earlier datagrams stay as they are; each message adds one at most.
-    const platform::TcpConnectionBytes earlier{7, 8, 9};
-    std::vector<platform::TcpConnectionBytes> connections(1, earlier);
+    const platform::FileSharingConnection earlier{{7, 8, 9}, 10, {}};
+    std::vector<platform::FileSharingConnection> connections(1, earlier);
     const FileSharingTraffic::ReplyStatus status = FileSharingTraffic::parseReply(datagram, sequence, connections);
     FUZZ_CHECK(status == FileSharingTraffic::ReplyStatus::More || status == FileSharingTraffic::ReplyStatus::Done
-               || status == FileSharingTraffic::ReplyStatus::Failed);
+               || status == FileSharingTraffic::ReplyStatus::Refused || status == FileSharingTraffic::ReplyStatus::Failed);
     FUZZ_CHECK(!connections.empty() && connections.front() == earlier);
     FUZZ_CHECK(connections.size() - 1 <= datagram.size() / NLMSG_HDRLEN);
     return 0;

@@ -60,7 +60,7 @@ bool transfer(int sender, int receiver, std::size_t count)
 
 }  // namespace
 
-LoopbackConnection::LoopbackConnection(Family family)
+LoopbackConnection::LoopbackConnection(Family family, std::uint16_t port)
 {
     sockaddr_storage address{};
     socklen_t length;
@@ -69,22 +69,27 @@ LoopbackConnection::LoopbackConnection(Family family)
         auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
         ipv4->sin_family = AF_INET;
         ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ipv4->sin_port = htons(port);
         length = sizeof(sockaddr_in);
     } else {
         auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address);
         ipv6->sin6_family = AF_INET6;
         ::inet_pton(AF_INET6, "::ffff:127.0.0.1", &ipv6->sin6_addr);
+        ipv6->sin6_port = htons(port);
         length = sizeof(sockaddr_in6);
     }
 
     m_listener = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (m_listener < 0)
         return;
+    // A port given again may still have a closed connection of its last use waiting.
+    const int on = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     if (family == Family::Ipv6Mapped) {
         const int off = 0;
         ::setsockopt(m_listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
     }
-    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 1) != 0
+    if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 8) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
     m_port = ntohs(family == Family::Ipv4 ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
@@ -107,12 +112,26 @@ LoopbackConnection::~LoopbackConnection()
     closeSocket(m_listener);
 }
 
-std::uint64_t LoopbackConnection::serverCookie() const
+namespace {
+
+std::uint64_t cookieOf(int fd)
 {
     std::uint64_t cookie = 0;
     socklen_t length = sizeof cookie;
-    ::getsockopt(m_server, SOL_SOCKET, SO_COOKIE, &cookie, &length);
+    ::getsockopt(fd, SOL_SOCKET, SO_COOKIE, &cookie, &length);
     return cookie;
+}
+
+}  // namespace
+
+std::uint64_t LoopbackConnection::serverCookie() const
+{
+    return cookieOf(m_server);
+}
+
+std::uint64_t LoopbackConnection::clientCookie() const
+{
+    return cookieOf(m_client);
 }
 
 bool LoopbackConnection::clientSends(std::size_t count)
@@ -128,6 +147,11 @@ bool LoopbackConnection::serverSends(std::size_t count)
 void LoopbackConnection::close()
 {
     closeSocket(m_server);
+    closeSocket(m_client);
+}
+
+void LoopbackConnection::clientCloses()
+{
     closeSocket(m_client);
 }
 

@@ -40,12 +40,13 @@ class TestActivitySampler : public QObject {
 private slots:
     void openNeedsAReadableProcRoot();
     void firstSampleSetsTheBaselines();
-    void countsVirtualMachinesAtMostEveryCensusInterval_data();
-    void countsVirtualMachinesAtMostEveryCensusInterval();
+    void countsVirtualMachinesAtEverySample();
     void nfsServerActivity_data();
     void nfsServerActivity();
     void throughputFollowsTheTraffic_data();
     void throughputFollowsTheTraffic();
+    void newConnectionCountsFromItsStart_data();
+    void newConnectionCountsFromItsStart();
     void closedConnectionLeavesNoTrace();
 };
 
@@ -80,33 +81,18 @@ void TestActivitySampler::firstSampleSetsTheBaselines()
     QCOMPARE(sampler->sample(10s), (ActivitySample{2, 0, 0, 0}));
 }
 
-void TestActivitySampler::countsVirtualMachinesAtMostEveryCensusInterval_data()
+void TestActivitySampler::countsVirtualMachinesAtEverySample()
 {
-    QTest::addColumn<int>("laterMs");
-    QTest::addColumn<std::uint32_t>("counted");
-
-    QTest::newRow("next sample") << 2000 << 1u;
-    QTest::newRow("just before the interval ends") << 5999 << 1u;
-    QTest::newRow("at the end of the interval") << 6000 << 2u;
-    QTest::newRow("long after") << 60000 << 2u;
-}
-
-void TestActivitySampler::countsVirtualMachinesAtMostEveryCensusInterval()
-{
-    QFETCH(int, laterMs);
-    QFETCH(std::uint32_t, counted);
-
     ProcFixture proc;
     QVERIFY(proc.isValid());
     QVERIFY(proc.addProcess(10, "qemu-system-x86\n"));
     const auto sampler = ActivitySampler::open(proc.root(), {});
     QVERIFY(sampler);
     QCOMPARE(sampler->sample(1s).vms, 1u);
-
     QVERIFY(proc.addProcess(11, "VBoxHeadless\n"));
-    // A sample in between answers from the last census and does not move it.
-    QCOMPARE(sampler->sample(2s).vms, 1u);
-    QCOMPARE(sampler->sample(1s + std::chrono::milliseconds(laterMs)).vms, counted);
+    QCOMPARE(sampler->sample(1s + 1ms).vms, 2u);
+    QVERIFY(proc.removeProcess(10));
+    QCOMPARE(sampler->sample(1s + 2ms).vms, 1u);
 }
 
 void TestActivitySampler::nfsServerActivity_data()
@@ -154,11 +140,12 @@ void TestActivitySampler::throughputFollowsTheTraffic_data()
     QTest::addColumn<qint64>("intervalNs");
     QTest::addColumn<uint>("throughput");
 
-    QTest::newRow("upload over a second") << 300000LL << 0LL << 1000000000LL << 300000u;
-    QTest::newRow("download over a second") << 0LL << 299999LL << 1000000000LL << 300000u;  // + the answer byte
-    QTest::newRow("both over a quarter second") << 100000LL << 199999LL << 250000000LL << 1200000u;
+    // Both ends are watched, so every byte counts twice: sent by one, received by the other.
+    QTest::newRow("upload over a second") << 300000LL << 0LL << 1000000000LL << 600000u;
+    QTest::newRow("download over a second") << 0LL << 299999LL << 1000000000LL << 600000u;  // + the answer byte
+    QTest::newRow("both over a quarter second") << 100000LL << 199999LL << 250000000LL << 2400000u;
     QTest::newRow("a trickle still counts") << 1LL << 0LL << 10000000000LL << 1u;
-    QTest::newRow("same moment counts as a millisecond") << 1000LL << 0LL << 0LL << 1000000u;
+    QTest::newRow("same moment counts as a millisecond") << 1000LL << 0LL << 0LL << 2000000u;
     QTest::newRow("faster than 4 GB/s saturates") << 5000000LL << 0LL << 1000000LL << kSaturated;
 }
 
@@ -187,6 +174,47 @@ void TestActivitySampler::throughputFollowsTheTraffic()
     QCOMPARE(sampler->sample(now += 250ms).throughput, 0u);
 }
 
+void TestActivitySampler::newConnectionCountsFromItsStart_data()
+{
+    QTest::addColumn<qint64>("uploaded");
+    QTest::addColumn<bool>("clientCloses");
+    QTest::addColumn<uint>("throughput");
+
+    QTest::newRow("idle") << 0LL << false << 0u;
+    QTest::newRow("idle, closed by the client") << 0LL << true << 0u;
+    QTest::newRow("upload") << 5000LL << false << 40000u;
+    // Both sides are still listed while they close.
+    QTest::newRow("upload, closed by the client") << 5000LL << true << 40000u;
+}
+
+void TestActivitySampler::newConnectionCountsFromItsStart()
+{
+    QFETCH(qint64, uploaded);
+    QFETCH(bool, clientCloses);
+    QFETCH(uint, throughput);
+
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    LoopbackConnection old(LoopbackConnection::Family::Ipv4);
+    QVERIFY(old.isConnected());
+    old.closeListener();
+    const std::uint16_t port = old.serverPort();
+    old.close();
+    const auto sampler = ActivitySampler::open(proc.root(), {port});
+    QVERIFY(sampler);
+    QCOMPARE(sampler->sample(1s).throughput, 0u);
+
+    // The port is free again for a connection that begins after the first sample.
+    const auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::Ipv4, port);
+    QVERIFY(connection->isConnected());
+    if (uploaded > 0)
+        QVERIFY(connection->clientSends(static_cast<std::size_t>(uploaded)));
+    if (clientCloses)
+        connection->clientCloses();
+    QCOMPARE(sampler->sample(1250ms).throughput, throughput);
+    QCOMPARE(sampler->sample(1500ms).throughput, 0u);
+}
+
 void TestActivitySampler::closedConnectionLeavesNoTrace()
 {
     ProcFixture proc;
@@ -200,7 +228,7 @@ void TestActivitySampler::closedConnectionLeavesNoTrace()
     QVERIFY(connection->clientSends(50000));
     QCOMPARE(sampler->sample(1s).throughput, 0u);
     QVERIFY(connection->clientSends(50000));
-    QCOMPARE(sampler->sample(2s).throughput, 50000u);
+    QCOMPARE(sampler->sample(2s).throughput, 100000u);
     connection->close();
     QCOMPARE(sampler->sample(3s).throughput, 0u);
     QCOMPARE(sampler->sample(4s).throughput, 0u);

@@ -15,25 +15,25 @@ class TestCachedActivityStatistics : public QObject {
     Q_OBJECT
 
 private slots:
-    void samplesAtMostEveryTwoSeconds_data();
-    void samplesAtMostEveryTwoSeconds();
+    void samplesAtMostEveryInterval_data();
+    void samplesAtMostEveryInterval();
     void looksUpValuesByName_data();
     void looksUpValuesByName();
 };
 
-void TestCachedActivityStatistics::samplesAtMostEveryTwoSeconds_data()
+void TestCachedActivityStatistics::samplesAtMostEveryInterval_data()
 {
     QTest::addColumn<int>("laterMs");
     QTest::addColumn<bool>("resampled");
 
     QTest::newRow("same moment") << 0 << false;
-    QTest::newRow("within the interval") << 400 << false;
-    QTest::newRow("just before the interval ends") << 1999 << false;
-    QTest::newRow("at the end of the interval") << 2000 << true;
+    QTest::newRow("within the interval") << 100 << false;
+    QTest::newRow("just before the interval ends") << 399 << false;
+    QTest::newRow("at the end of the interval") << 400 << true;
     QTest::newRow("long after") << 5000 << true;
 }
 
-void TestCachedActivityStatistics::samplesAtMostEveryTwoSeconds()
+void TestCachedActivityStatistics::samplesAtMostEveryInterval()
 {
     QFETCH(int, laterMs);
     QFETCH(bool, resampled);
@@ -57,7 +57,8 @@ void TestCachedActivityStatistics::looksUpValuesByName_data()
     QTest::addColumn<int>("expected");  // -1: no such value
 
     QTest::newRow("VMs") << "KERNEL\\VMs" << 2;
-    QTest::newRow("throughput") << "MSNServer\\Throughput" << 500;  // 1000 bytes over two seconds
+    // 1000 bytes over 0.4 s, sent by one end and received by the other.
+    QTest::newRow("throughput") << "MSNServer\\Throughput" << 5000;
     QTest::newRow("bytes") << "MSNServer\\Bytes" << 500;
     QTest::newRow("writes") << "MSNServer\\Writes" << 3;
     QTest::newRow("any case") << "msnserver\\WRITES" << 3;

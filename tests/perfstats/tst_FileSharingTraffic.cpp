@@ -14,6 +14,7 @@
 #include "LoopbackConnection.h"
 #include "platform/linux/perfstats/FileSharingTraffic.h"
 
+using platform::FileSharingConnection;
 using platform::FileSharingTraffic;
 using platform::TcpConnectionBytes;
 
@@ -52,45 +53,66 @@ QByteArray attribute(std::uint16_t type, const QByteArray& data, int length = -1
     return padded(bytesOf(header) + data);
 }
 
-// The kernel's description of one socket, followed by the given attributes.
-QByteArray socketPayload(std::uint64_t cookie, const QByteArray& attributes)
+// The kernel's description of one socket in a state, followed by the given attributes.
+QByteArray socketPayload(std::uint64_t cookie, const QByteArray& attributes, std::uint8_t state = 1)
 {
     inet_diag_msg message{};
     message.idiag_family = AF_INET;
-    message.idiag_state = 1;
+    message.idiag_state = state;
     message.id.idiag_cookie[0] = static_cast<std::uint32_t>(cookie);
     message.id.idiag_cookie[1] = static_cast<std::uint32_t>(cookie >> 32);
     return padded(bytesOf(message)) + attributes;
 }
 
 // The counters as an old kernel (size cut short) or a new one gives them.
-QByteArray tcpInfo(std::uint64_t received, std::uint64_t acked, std::size_t size = sizeof(tcp_info))
+QByteArray tcpInfo(std::uint64_t received, std::uint64_t sent, std::size_t size = sizeof(tcp_info))
 {
     tcp_info info{};
     info.tcpi_bytes_received = received;
-    info.tcpi_bytes_acked = acked;
+    info.tcpi_bytes_sent = sent;
+    // Counts the SYN and the FIN, which are no payload.
+    info.tcpi_bytes_acked = sent + 2;
     return bytesOf(info, size);
 }
 
-QByteArray socketMessage(std::uint64_t cookie, std::uint64_t received, std::uint64_t acked)
+QByteArray socketMessage(std::uint64_t cookie, std::uint64_t received, std::uint64_t sent,
+                         std::uint16_t type = SOCK_DIAG_BY_FAMILY, std::uint8_t state = 1)
 {
-    return message(SOCK_DIAG_BY_FAMILY, kSequence,
-                   socketPayload(cookie, attribute(INET_DIAG_MEMINFO, QByteArray(16, '\0'))
-                                             + attribute(INET_DIAG_INFO, tcpInfo(received, acked))));
+    return message(type, kSequence,
+                   socketPayload(cookie,
+                                 attribute(INET_DIAG_MEMINFO, QByteArray(16, '\0'))
+                                     + attribute(INET_DIAG_INFO, tcpInfo(received, sent)),
+                                 state));
 }
 
-QString describe(const std::vector<TcpConnectionBytes>& connections)
+QByteArray errorMessage(int error)
+{
+    return message(NLMSG_ERROR, kSequence, bytesOf(error) + QByteArray(NLMSG_HDRLEN, '\0'));
+}
+
+QString describe(const std::vector<FileSharingConnection>& connections)
 {
     QStringList entries;
-    for (const TcpConnectionBytes& connection : connections)
-        entries << QStringLiteral("%1:%2:%3").arg(connection.cookie).arg(connection.received).arg(connection.acked);
+    for (const FileSharingConnection& connection : connections)
+        entries << QStringLiteral("%1:%2:%3")
+                       .arg(connection.bytes.cookie)
+                       .arg(connection.bytes.received)
+                       .arg(connection.bytes.sent);
     return entries.join(',');
 }
 
-const TcpConnectionBytes* find(const std::vector<TcpConnectionBytes>& connections, std::uint64_t cookie)
+const TcpConnectionBytes* find(const std::vector<FileSharingConnection>& connections, std::uint64_t cookie)
 {
-    const auto found = std::ranges::find(connections, cookie, &TcpConnectionBytes::cookie);
-    return found == connections.end() ? nullptr : &*found;
+    const auto found = std::ranges::find(connections, cookie,
+                                         [](const FileSharingConnection& connection) { return connection.bytes.cookie; });
+    return found == connections.end() ? nullptr : &found->bytes;
+}
+
+void addFamilyRows()
+{
+    QTest::addColumn<LoopbackConnection::Family>("family");
+    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
+    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
 }
 
 }  // namespace
@@ -99,17 +121,19 @@ class TestFileSharingTraffic : public QObject {
     Q_OBJECT
 
 private slots:
-    void filtersByLocalPort_data();
-    void filtersByLocalPort();
-    void countsBytesReceivedAndAcknowledged_data();
-    void countsBytesReceivedAndAcknowledged();
-    void listsOnlyEstablishedConnections();
-    void needsSomethingListeningOnThePort();
+    void filtersByPort_data();
+    void filtersByPort();
+    void countsPayloadReceivedAndSent_data();
+    void countsPayloadReceivedAndSent();
+    void listsConnectionsNotListeners();
+    void handshakeAndCloseAreNoPayload();
+    void refreshAsksForEachConnection_data();
+    void refreshAsksForEachConnection();
     void parsesReplies_data();
     void parsesReplies();
 };
 
-void TestFileSharingTraffic::filtersByLocalPort_data()
+void TestFileSharingTraffic::filtersByPort_data()
 {
     QTest::addColumn<LoopbackConnection::Family>("family");
     // "p" stands for the server's port, "a..b" for a range of ports.
@@ -130,7 +154,7 @@ void TestFileSharingTraffic::filtersByLocalPort_data()
     }
 }
 
-void TestFileSharingTraffic::filtersByLocalPort()
+void TestFileSharingTraffic::filtersByPort()
 {
     QFETCH(LoopbackConnection::Family, family);
     QFETCH(QStringList, ports);
@@ -139,83 +163,122 @@ void TestFileSharingTraffic::filtersByLocalPort()
     LoopbackConnection connection(family);
     QVERIFY(connection.isConnected());
     const std::uint16_t p = connection.serverPort();
-    std::vector<std::uint16_t> localPorts;
+    std::vector<std::uint16_t> watched;
     for (const QString& port : ports) {
         if (const QStringList range = port.split(".."); range.size() == 2) {
             for (std::uint16_t each = range[0].toUShort(); each <= range[1].toUShort(); ++each)
-                localPorts.push_back(each);
+                watched.push_back(each);
         } else {
-            localPorts.push_back(port == "p" ? p : port == "p-1" ? p - 1 : port == "p+1" ? p + 1 : port.toUShort());
+            watched.push_back(port == "p" ? p : port == "p-1" ? p - 1 : port == "p+1" ? p + 1 : port.toUShort());
         }
     }
-    QVERIFY(localPorts.size() <= FileSharingTraffic::kMaximumPorts);
+    QVERIFY(watched.size() <= FileSharingTraffic::kMaximumPorts);
 
-    FileSharingTraffic traffic(localPorts);
-    std::vector<TcpConnectionBytes> connections;
-    QVERIFY(traffic.query(connections));
+    FileSharingTraffic traffic(watched);
+    std::vector<FileSharingConnection> connections;
+    QVERIFY(traffic.list(connections));
+    // The server side has the port as its local port, the client side as its remote one.
     QCOMPARE(find(connections, connection.serverCookie()) != nullptr, listed);
+    QCOMPARE(find(connections, connection.clientCookie()) != nullptr, listed);
 }
 
-void TestFileSharingTraffic::countsBytesReceivedAndAcknowledged_data()
+void TestFileSharingTraffic::countsPayloadReceivedAndSent_data()
 {
-    QTest::addColumn<LoopbackConnection::Family>("family");
-    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
-    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+    addFamilyRows();
 }
 
-void TestFileSharingTraffic::countsBytesReceivedAndAcknowledged()
+void TestFileSharingTraffic::countsPayloadReceivedAndSent()
 {
     QFETCH(LoopbackConnection::Family, family);
     LoopbackConnection connection(family);
     QVERIFY(connection.isConnected());
     FileSharingTraffic traffic({connection.serverPort()});
 
-    std::vector<TcpConnectionBytes> connections;
-    QVERIFY(traffic.query(connections));
-    const TcpConnectionBytes* before = find(connections, connection.serverCookie());
-    QVERIFY(before);
-    const TcpConnectionBytes start = *before;
-
     constexpr std::size_t kUploaded = 300000, kDownloaded = 700000;
     QVERIFY(connection.clientSends(kUploaded));
     QVERIFY(connection.serverSends(kDownloaded));
-    QVERIFY(traffic.query(connections));
-    const TcpConnectionBytes* after = find(connections, connection.serverCookie());
-    QVERIFY(after);
+    std::vector<FileSharingConnection> connections;
+    QVERIFY(traffic.list(connections));
+    const TcpConnectionBytes* server = find(connections, connection.serverCookie());
+    const TcpConnectionBytes* client = find(connections, connection.clientCookie());
+    QVERIFY(server && client);
     // serverSends ends with the client's one-byte answer.
-    QCOMPARE(after->received - start.received, kUploaded + 1);
-    QCOMPARE(after->acked - start.acked, kDownloaded);
+    QCOMPARE(server->received, kUploaded + 1);
+    QCOMPARE(server->sent, kDownloaded);
+    QCOMPARE(client->received, kDownloaded);
+    QCOMPARE(client->sent, kUploaded + 1);
 }
 
-void TestFileSharingTraffic::listsOnlyEstablishedConnections()
+void TestFileSharingTraffic::listsConnectionsNotListeners()
 {
     LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
     QVERIFY(connection.isConnected());
     FileSharingTraffic traffic({connection.serverPort()});
-    std::vector<TcpConnectionBytes> connections;
+    std::vector<FileSharingConnection> connections;
 
-    // The listener shares the port but is not a connection; the client's local port is another.
-    QVERIFY(traffic.query(connections));
-    QCOMPARE(connections.size(), 1u);
-    QCOMPARE(connections.front().cookie, connection.serverCookie());
+    // The listener shares the port but is not a connection.
+    QVERIFY(traffic.list(connections));
+    QCOMPARE(connections.size(), 2u);
+
+    // A client's connection needs no listener here.
+    connection.closeListener();
+    QVERIFY(traffic.list(connections));
+    QCOMPARE(connections.size(), 2u);
 
     connection.close();
-    QVERIFY(traffic.query(connections));
+    QVERIFY(traffic.list(connections));
     QCOMPARE(describe(connections), QString());
 }
 
-void TestFileSharingTraffic::needsSomethingListeningOnThePort()
+void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
 {
     LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
     QVERIFY(connection.isConnected());
+    const std::uint64_t server = connection.serverCookie(), client = connection.clientCookie();
     FileSharingTraffic traffic({connection.serverPort()});
-    std::vector<TcpConnectionBytes> connections;
+    std::vector<FileSharingConnection> connections;
 
-    // A server that stopped listening is taken as gone, which spares the walk
-    // through the kernel's connection table on machines that serve nothing.
-    connection.closeListener();
-    QVERIFY(connection.clientSends(1000));
-    QVERIFY(traffic.query(connections));
+    // The kernel counts the client's SYN as acknowledged data.
+    QVERIFY(traffic.list(connections));
+    QCOMPARE(describe(connections).split(',').size(), 2);
+    QCOMPARE(*find(connections, server), (TcpConnectionBytes{server, 0, 0}));
+    QCOMPARE(*find(connections, client), (TcpConnectionBytes{client, 0, 0}));
+
+    // And the client's FIN as received data, on the server's side that waits to close.
+    connection.clientCloses();
+    QVERIFY(traffic.list(connections));
+    QVERIFY(find(connections, server));
+    QCOMPARE(*find(connections, server), (TcpConnectionBytes{server, 0, 0}));
+}
+
+void TestFileSharingTraffic::refreshAsksForEachConnection_data()
+{
+    addFamilyRows();
+}
+
+void TestFileSharingTraffic::refreshAsksForEachConnection()
+{
+    QFETCH(LoopbackConnection::Family, family);
+    LoopbackConnection connection(family);
+    LoopbackConnection unlisted(family);
+    QVERIFY(connection.isConnected() && unlisted.isConnected());
+    FileSharingTraffic traffic({connection.serverPort(), unlisted.serverPort()});
+    std::vector<FileSharingConnection> connections;
+    QVERIFY(traffic.list(connections));
+    std::erase_if(connections, [&](const FileSharingConnection& each) {
+        return each.bytes.cookie != connection.serverCookie();
+    });
+    QCOMPARE(connections.size(), 1u);
+
+    // Only the connections of the list are asked for, each with its new counters.
+    QVERIFY(connection.clientSends(5000));
+    QVERIFY(unlisted.clientSends(7000));
+    QVERIFY(traffic.refresh(connections));
+    QCOMPARE(describe(connections), QStringLiteral("%1:5000:0").arg(connection.serverCookie()));
+
+    // Closed, it drops out, though the listener on its port is still there.
+    connection.close();
+    QVERIFY(traffic.refresh(connections));
     QCOMPARE(describe(connections), QString());
 }
 
@@ -228,23 +291,35 @@ void TestFileSharingTraffic::parsesReplies_data()
 
     const QByteArray done = message(NLMSG_DONE, kSequence, QByteArray(4, '\0'));
     const QByteArray oneSocket = socketMessage(0x1122334455667788, 1000, 2000);
+    constexpr std::uint8_t kCloseWait = 8, kFinWait2 = 5;
 
     QTest::newRow("sockets then more to come") << oneSocket + socketMessage(9, 1, 2) << Status::More
                                                << "1234605616436508552:1000:2000,9:1:2";
     QTest::newRow("sockets and the end") << oneSocket + done << Status::Done << "1234605616436508552:1000:2000";
     QTest::newRow("end only") << done << Status::Done << "";
-    QTest::newRow("error") << message(NLMSG_ERROR, kSequence, QByteArray(20, '\0')) << Status::Failed << "";
+    QTest::newRow("older form of the answer") << socketMessage(9, 1, 2, TCPDIAG_GETSOCK) << Status::More
+                                              << "9:1:2";
+    QTest::newRow("peer's FIN received") << socketMessage(9, 101, 2, SOCK_DIAG_BY_FAMILY, kCloseWait)
+                                         << Status::More << "9:100:2";
+    QTest::newRow("nothing received but the FIN") << socketMessage(9, 1, 0, SOCK_DIAG_BY_FAMILY, kCloseWait)
+                                                  << Status::More << "9:0:0";
+    QTest::newRow("own FIN sent") << socketMessage(9, 101, 2, SOCK_DIAG_BY_FAMILY, kFinWait2) << Status::More
+                                  << "9:101:2";
+    QTest::newRow("socket then acknowledgement") << oneSocket + errorMessage(0) << Status::Done
+                                                 << "1234605616436508552:1000:2000";
+    QTest::newRow("no such socket") << errorMessage(-ENOENT) << Status::Refused << "";
+    QTest::newRow("error cut short") << message(NLMSG_ERROR, kSequence, QByteArray(2, '\0')) << Status::Failed << "";
     QTest::newRow("another request's messages")
         << message(SOCK_DIAG_BY_FAMILY, kSequence + 1, socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1))))
                + message(NLMSG_DONE, kSequence - 1, QByteArray(4, '\0'))
         << Status::More << "";
-    QTest::newRow("kernel without byte counters")
+    QTest::newRow("kernel without payload counters")
         << message(SOCK_DIAG_BY_FAMILY, kSequence,
-                   socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_acked)))))
+                   socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_sent)))))
         << Status::More << "";
-    QTest::newRow("counters cut inside the second")
+    QTest::newRow("counters cut inside the last")
         << message(SOCK_DIAG_BY_FAMILY, kSequence,
-                   socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_received) + 4))))
+                   socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_sent) + 4))))
         << Status::More << "";
     QTest::newRow("socket without counters") << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, {}))
                                              << Status::More << "";
@@ -271,7 +346,7 @@ void TestFileSharingTraffic::parsesReplies()
     QFETCH(FileSharingTraffic::ReplyStatus, status);
     QFETCH(QString, connections);
 
-    std::vector<TcpConnectionBytes> parsed;
+    std::vector<FileSharingConnection> parsed;
     const auto bytes = std::as_bytes(std::span(datagram.constData(), static_cast<std::size_t>(datagram.size())));
     QCOMPARE(FileSharingTraffic::parseReply(bytes, kSequence, parsed), status);
     QCOMPARE(describe(parsed), connections);

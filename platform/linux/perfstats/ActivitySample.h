@@ -7,7 +7,7 @@ namespace platform {
 struct ActivitySample {
     // Running DOS emulators and virtual machines.
     std::uint32_t vms = 0;
-    // Bytes per second received and acknowledged on file-sharing connections.
+    // Payload bytes per second received and sent on file-sharing connections.
     std::uint32_t throughput = 0;
     // Bytes read and written by the NFS server since the previous sample.
     std::uint32_t bytes = 0;

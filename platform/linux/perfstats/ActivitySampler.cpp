@@ -37,18 +37,14 @@ ActivitySampler::ActivitySampler(std::unique_ptr<ProcessCensus> census, const st
                                  std::vector<std::uint16_t> fileSharingPorts)
     : m_census(std::move(census))
     , m_nfsServer(procRoot / "net/rpc/nfsd")
-    , m_traffic(std::move(fileSharingPorts))
+    , m_watch(std::move(fileSharingPorts), procRoot / "net/snmp")
 {
 }
 
 ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
 {
     ActivitySample sample;
-    if (!m_previousCensus || now - *m_previousCensus >= kCensusInterval) {
-        m_virtualMachines = m_census->countVirtualMachines();
-        m_previousCensus = now;
-    }
-    sample.vms = m_virtualMachines;
+    sample.vms = m_census->countVirtualMachines();
 
     const NfsServerTotals nfs = m_nfsServer.read();
     sample.bytes = saturateTo32(
@@ -56,12 +52,13 @@ ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
     sample.writes =
         saturateTo32(saturatingAdd(m_v3Writes.advance(nfs.v3Writes), m_v4Writes.advance(nfs.v4Writes)));
 
-    // A failed query lists no connection, so the next good one only sets baselines again.
-    m_traffic.query(m_listing);
-    const std::uint64_t moved = m_connections.advance(m_listing);
-    if (m_previousSample)
-        sample.throughput = bytesPerSecond(moved, now - *m_previousSample);
-    m_previousSample = now;
+    // After a failed query the next good one counts what moved since the last good one.
+    if (const std::vector<FileSharingConnection>* connections = m_watch.poll()) {
+        const std::uint64_t moved = m_connections.advance(*connections);
+        if (m_previousSample)
+            sample.throughput = bytesPerSecond(moved, now - *m_previousSample);
+        m_previousSample = now;
+    }
     return sample;
 }
 

@@ -12,13 +12,14 @@
 namespace platform {
 
 // The activity statistics as the program asks for them: one value at a time, by
-// name. The program probes every few milliseconds, so the sources are read at most
-// every two seconds and the last sample answers in between; such a lookup costs one
-// reading of the clock. Activity that matters, a virtual machine or a file
-// transfer, lasts far longer than two seconds.
+// name. The program probes every few milliseconds, so the sources are read at the
+// first lookup and then at most every kSampleInterval, and the last sample answers
+// in between; such a lookup costs one reading of the clock. The interval is short
+// enough for activity to be seen within half a second of its start, and for a
+// connection that lives a second to be seen twice.
 class CachedActivityStatistics {
 public:
-    static constexpr std::chrono::milliseconds kSampleInterval{2000};
+    static constexpr std::chrono::milliseconds kSampleInterval{400};
 
     // clock: must outlive this object.
     CachedActivityStatistics(std::unique_ptr<ActivitySampler> sampler, const MonotonicClock& clock);

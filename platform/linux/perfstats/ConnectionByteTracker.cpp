@@ -12,21 +12,25 @@ std::uint64_t growth(std::uint64_t now, std::uint64_t before)
 
 }  // namespace
 
-std::uint64_t ConnectionByteTracker::advance(const std::vector<TcpConnectionBytes>& connections)
+std::uint64_t ConnectionByteTracker::advance(const std::vector<FileSharingConnection>& connections)
 {
     m_current.clear();
     std::uint64_t moved = 0;
-    for (const TcpConnectionBytes& connection : connections) {
+    for (const FileSharingConnection& connection : connections) {
+        const TcpConnectionBytes& bytes = connection.bytes;
         // A connection listed twice in one answer counts once.
-        if (!m_current.emplace(connection.cookie, connection).second)
+        if (!m_current.emplace(bytes.cookie, bytes).second)
             continue;
-        const auto previous = m_previous.find(connection.cookie);
-        if (previous == m_previous.end())
-            continue;
-        moved = saturatingAdd(moved, growth(connection.received, previous->second.received));
-        moved = saturatingAdd(moved, growth(connection.acked, previous->second.acked));
+        const auto previous = m_previous.find(bytes.cookie);
+        if (previous != m_previous.end()) {
+            moved = saturatingAdd(moved, growth(bytes.received, previous->second.received));
+            moved = saturatingAdd(moved, growth(bytes.sent, previous->second.sent));
+        } else if (m_started) {
+            moved = saturatingAdd(moved, saturatingAdd(bytes.received, bytes.sent));
+        }
     }
     m_previous.swap(m_current);
+    m_started = true;
     return moved;
 }
 

@@ -3,20 +3,24 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/linux/perfstats/TcpConnectionBytes.h"
+#include "platform/linux/perfstats/FileSharingConnection.h"
 
 namespace platform {
 
 // Follows connections from one listing to the next and adds up what moved.
-// Counters belong to a connection, so a connection that closed or is new must
-// not turn its whole total into traffic of the last interval.
+// Counters run from a connection's start. Those of a connection that was there at
+// the first listing hold traffic from before, which is not counted; a connection
+// that appears later began since, so all it carried is counted, even if it came
+// and went between two listings.
 class ConnectionByteTracker {
 public:
-    // Bytes received and acknowledged since the previous call, on the connections
-    // listed both times. A connection listed for the first time only sets its baseline.
-    std::uint64_t advance(const std::vector<TcpConnectionBytes>& connections);
+    // Payload bytes received and sent since the previous call: the growth on
+    // connections listed both times, everything on those new since the first
+    // call. The first call only sets the baselines.
+    std::uint64_t advance(const std::vector<FileSharingConnection>& connections);
 
 private:
+    bool m_started = false;
     std::unordered_map<std::uint64_t, TcpConnectionBytes> m_previous;
     std::unordered_map<std::uint64_t, TcpConnectionBytes> m_current;
 };

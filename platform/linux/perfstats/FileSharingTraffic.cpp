@@ -18,52 +18,84 @@
 namespace platform {
 namespace {
 
-// The kernel's numbers for the TCP states; its headers for user space leave them unnamed.
-constexpr std::uint32_t kTcpEstablished = 1;
-constexpr std::uint32_t kTcpListen = 10;
+static_assert(sizeof(inet_diag_sockid) == FileSharingConnection::kSocketIdSize);
 
-constexpr std::size_t kRequestPrefix = NLMSG_HDRLEN + sizeof(inet_diag_req_v2);
+// The kernel's numbers for the TCP states; its headers for user space leave them unnamed.
+enum TcpState : std::uint32_t {
+    kEstablished = 1,
+    kSynSent = 2,
+    kSynReceived = 3,
+    kFinWait1 = 4,
+    kFinWait2 = 5,
+    kCloseWait = 8,
+    kLastAck = 9,
+    kClosing = 11,
+};
+
+// Every state of a connection that can carry data or has just done so. A socket
+// that has closed for good (time-wait) keeps no counters.
+constexpr std::uint32_t kConnectionStates = 1u << kEstablished | 1u << kSynSent | 1u << kSynReceived
+                                            | 1u << kFinWait1 | 1u << kFinWait2 | 1u << kCloseWait
+                                            | 1u << kLastAck | 1u << kClosing;
+
+// The peer's FIN counts as a received byte; in these states it has come.
+bool hasReceivedFin(std::uint8_t state)
+{
+    return state == kCloseWait || state == kLastAck || state == kClosing;
+}
+
 constexpr std::size_t kOpSize = sizeof(inet_diag_bc_op);
 // The kernel makes its dump datagrams no larger than this.
 constexpr std::size_t kDatagramSize = 32 * 1024;
 
-// A filter program for the kernel: accept a socket whose local port is one of the
-// ports. Per port, "port >= p and port <= p" (the oldest comparisons the kernel
-// has); the ports are joined by the kernel's "or": a jump that skips the rest on a
-// match and whose fall-through keeps the next port's test reachable.
-std::vector<inet_diag_bc_op> portFilter(const std::vector<std::uint16_t>& ports)
+struct PortTest {
+    std::uint8_t atLeast;
+    std::uint8_t atMost;
+    std::uint16_t port;
+};
+
+// A filter program for the kernel: accept a socket that passes one of the tests.
+// Per test, "port >= p and port <= p" (the oldest comparisons the kernel has);
+// the tests are joined by the kernel's "or": a jump that skips the rest on a
+// match and whose fall-through keeps the next test reachable.
+std::vector<inet_diag_bc_op> portFilter(const std::vector<PortTest>& tests)
 {
     constexpr std::size_t kPortTest = 4 * kOpSize;
     constexpr std::size_t kPortBlock = kPortTest + kOpSize;
-    const std::size_t length = ports.size() * kPortBlock - kOpSize;
+    const std::size_t length = tests.size() * kPortBlock - kOpSize;
     std::vector<inet_diag_bc_op> program;
-    for (std::size_t i = 0; i < ports.size(); ++i) {
-        const bool last = i + 1 == ports.size();
+    for (std::size_t i = 0; i < tests.size(); ++i) {
+        const bool last = i + 1 == tests.size();
         const std::size_t remaining = length - i * kPortBlock;
-        // Failing the last port's test jumps past the end, which rejects the socket.
+        // Failing the last test jumps past the end, which rejects the socket.
         const auto onMismatch = [&](std::size_t at, std::size_t next) {
             return static_cast<std::uint16_t>(last ? remaining - at + kOpSize : next);
         };
-        program.push_back({INET_DIAG_BC_S_GE, 2 * kOpSize, onMismatch(0, kPortBlock)});
-        program.push_back({0, 0, ports[i]});
-        program.push_back({INET_DIAG_BC_S_LE, 2 * kOpSize, onMismatch(2 * kOpSize, kPortBlock - 2 * kOpSize)});
-        program.push_back({0, 0, ports[i]});
+        program.push_back({tests[i].atLeast, 2 * kOpSize, onMismatch(0, kPortBlock)});
+        program.push_back({0, 0, tests[i].port});
+        program.push_back({tests[i].atMost, 2 * kOpSize, onMismatch(2 * kOpSize, kPortBlock - 2 * kOpSize)});
+        program.push_back({0, 0, tests[i].port});
         if (!last)
             program.push_back({INET_DIAG_BC_JMP, kOpSize, static_cast<std::uint16_t>(remaining - kPortTest)});
     }
     return program;
 }
 
+template <typename T>
+void put(std::vector<std::byte>& buffer, const T& value)
+{
+    const auto* bytes = reinterpret_cast<const std::byte*>(&value);
+    buffer.insert(buffer.end(), bytes, bytes + sizeof value);
+}
+
 // One socket of the answer; false when the message is malformed.
-bool appendConnection(std::span<const std::byte> payload, std::vector<TcpConnectionBytes>& connections)
+bool appendConnection(std::span<const std::byte> payload, std::vector<FileSharingConnection>& connections)
 {
     inet_diag_msg message;
     const std::size_t attributesOffset = NLMSG_ALIGN(sizeof message);
     if (payload.size() < attributesOffset)
         return false;
     std::memcpy(&message, payload.data(), sizeof message);
-    const std::uint64_t cookie =
-        message.id.idiag_cookie[0] | (std::uint64_t(message.id.idiag_cookie[1]) << 32);
 
     std::span<const std::byte> attributes = payload.subspan(attributesOffset);
     while (attributes.size() >= sizeof(rtattr)) {
@@ -74,13 +106,20 @@ bool appendConnection(std::span<const std::byte> payload, std::vector<TcpConnect
         if (attribute.rta_type == INET_DIAG_INFO) {
             const std::span<const std::byte> data =
                 attributes.subspan(RTA_LENGTH(0), attribute.rta_len - RTA_LENGTH(0));
-            // Kernels before 4.2 have no byte counters; such a connection cannot be measured.
-            constexpr std::size_t kNeeded =
-                offsetof(tcp_info, tcpi_bytes_received) + sizeof(tcp_info::tcpi_bytes_received);
+            // Kernels before 4.19 do not count the payload sent; such a connection cannot be measured.
+            constexpr std::size_t kNeeded = offsetof(tcp_info, tcpi_bytes_sent) + sizeof(tcp_info::tcpi_bytes_sent);
             if (data.size() >= kNeeded) {
                 tcp_info info{};
                 std::memcpy(&info, data.data(), std::min(data.size(), sizeof info));
-                connections.push_back({cookie, info.tcpi_bytes_received, info.tcpi_bytes_acked});
+                FileSharingConnection connection;
+                connection.bytes.cookie =
+                    message.id.idiag_cookie[0] | (std::uint64_t(message.id.idiag_cookie[1]) << 32);
+                const bool fin = hasReceivedFin(message.idiag_state) && info.tcpi_bytes_received > 0;
+                connection.bytes.received = info.tcpi_bytes_received - (fin ? 1 : 0);
+                connection.bytes.sent = info.tcpi_bytes_sent;
+                connection.family = message.idiag_family;
+                std::memcpy(connection.socketId.data(), &message.id, sizeof message.id);
+                connections.push_back(connection);
             }
             return true;
         }
@@ -94,21 +133,41 @@ bool appendConnection(std::span<const std::byte> payload, std::vector<TcpConnect
 
 }  // namespace
 
-FileSharingTraffic::FileSharingTraffic(std::vector<std::uint16_t> localPorts)
+FileSharingTraffic::FileSharingTraffic(std::vector<std::uint16_t> ports)
 {
-    if (localPorts.size() > kMaximumPorts)
+    if (ports.size() > kMaximumPorts)
         throw std::invalid_argument("FileSharingTraffic: too many ports");
-    std::ranges::sort(localPorts);
-    localPorts.erase(std::unique(localPorts.begin(), localPorts.end()), localPorts.end());
-    m_hasPorts = !localPorts.empty();
+    std::ranges::sort(ports);
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    m_hasPorts = !ports.empty();
     if (!m_hasPorts)
         return;
 
-    const std::vector<inet_diag_bc_op> program = portFilter(localPorts);
+    std::vector<PortTest> tests;
+    for (const std::uint16_t port : ports)
+        tests.push_back({INET_DIAG_BC_S_GE, INET_DIAG_BC_S_LE, port});
+    for (const std::uint16_t port : ports)
+        tests.push_back({INET_DIAG_BC_D_GE, INET_DIAG_BC_D_LE, port});
+    const std::vector<inet_diag_bc_op> program = portFilter(tests);
+
+    // The older form of the request lists both families in one walk of the table,
+    // which they share; the newer one wants a walk per family.
+    const std::size_t length = NLMSG_HDRLEN + sizeof(inet_diag_req) + RTA_LENGTH(program.size() * kOpSize);
+    nlmsghdr header{};
+    header.nlmsg_len = static_cast<std::uint32_t>(length);
+    header.nlmsg_type = TCPDIAG_GETSOCK;
+    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    inet_diag_req request{};
+    // The kernel lists both families whatever this says.
+    request.idiag_family = AF_INET;
+    request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
+    request.idiag_states = kConnectionStates;
     const rtattr filter{static_cast<unsigned short>(RTA_LENGTH(program.size() * kOpSize)), INET_DIAG_REQ_BYTECODE};
-    m_request.resize(kRequestPrefix + RTA_LENGTH(program.size() * kOpSize));
-    std::memcpy(m_request.data() + kRequestPrefix, &filter, sizeof filter);
-    std::memcpy(m_request.data() + kRequestPrefix + RTA_LENGTH(0), program.data(), program.size() * kOpSize);
+    put(m_listRequest, header);
+    put(m_listRequest, request);
+    put(m_listRequest, filter);
+    for (const inet_diag_bc_op& op : program)
+        put(m_listRequest, op);
     m_datagram.resize(kDatagramSize);
 
     // Non-blocking: the kernel queues each part of its answer before recv returns,
@@ -122,54 +181,61 @@ FileSharingTraffic::~FileSharingTraffic()
         ::close(m_socket);
 }
 
-bool FileSharingTraffic::query(std::vector<TcpConnectionBytes>& connections)
+bool FileSharingTraffic::list(std::vector<FileSharingConnection>& connections)
 {
     connections.clear();
     if (!m_hasPorts)
         return true;
-    if (m_socket < 0)
+    if (ask(m_listRequest, connections) != ReplyStatus::Done) {
+        connections.clear();
         return false;
-    // Listing connections makes the kernel walk its whole connection table, listing
-    // listeners only the far smaller table of those. A connection has the family of
-    // the listener that accepted it, so where nothing of a family listens on the
-    // ports there is nothing of that family to list.
-    for (const std::uint8_t family : {AF_INET, AF_INET6}) {
-        m_listeners.clear();
-        if (!queryFamily(family, kTcpListen, m_listeners)
-            || (!m_listeners.empty() && !queryFamily(family, kTcpEstablished, connections))) {
-            connections.clear();
-            return false;
-        }
     }
     return true;
 }
 
-bool FileSharingTraffic::queryFamily(std::uint8_t family, std::uint32_t state,
-                                     std::vector<TcpConnectionBytes>& connections)
+bool FileSharingTraffic::refresh(std::vector<FileSharingConnection>& connections)
 {
+    m_answer.clear();
+    for (const FileSharingConnection& connection : connections) {
+        nlmsghdr header{};
+        header.nlmsg_len = NLMSG_HDRLEN + sizeof(inet_diag_req_v2);
+        header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+        // The acknowledgement ends the answer, found or not.
+        header.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK;
+        inet_diag_req_v2 request{};
+        request.sdiag_family = connection.family;
+        request.sdiag_protocol = IPPROTO_TCP;
+        request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
+        request.idiag_states = kConnectionStates;
+        // With the cookie, the kernel answers for this very socket and no other on the same ports.
+        std::memcpy(&request.id, connection.socketId.data(), sizeof request.id);
+        m_lookupRequest.clear();
+        put(m_lookupRequest, header);
+        put(m_lookupRequest, request);
+        if (ask(m_lookupRequest, m_answer) == ReplyStatus::Failed)
+            return false;
+    }
+    connections.swap(m_answer);
+    return true;
+}
+
+FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& request,
+                                                        std::vector<FileSharingConnection>& connections)
+{
+    if (m_socket < 0)
+        return ReplyStatus::Failed;
     const std::uint32_t sequence = ++m_sequence;
-    nlmsghdr header{};
-    header.nlmsg_len = static_cast<std::uint32_t>(m_request.size());
-    header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
-    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    header.nlmsg_seq = sequence;
-    inet_diag_req_v2 request{};
-    request.sdiag_family = family;
-    request.sdiag_protocol = IPPROTO_TCP;
-    request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
-    request.idiag_states = 1u << state;
-    std::memcpy(m_request.data(), &header, sizeof header);
-    std::memcpy(m_request.data() + NLMSG_HDRLEN, &request, sizeof request);
+    std::memcpy(request.data() + offsetof(nlmsghdr, nlmsg_seq), &sequence, sizeof sequence);
 
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
     ssize_t sent;
     do {
-        sent = ::sendto(m_socket, m_request.data(), m_request.size(), 0, reinterpret_cast<sockaddr*>(&kernel),
+        sent = ::sendto(m_socket, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel),
                         sizeof kernel);
     } while (sent < 0 && errno == EINTR);
-    if (sent != static_cast<ssize_t>(m_request.size()))
-        return false;
+    if (sent != static_cast<ssize_t>(request.size()))
+        return ReplyStatus::Failed;
 
     // Parts of an answer that was given up on are skipped by their sequence number.
     for (;;) {
@@ -177,22 +243,17 @@ bool FileSharingTraffic::queryFamily(std::uint8_t family, std::uint32_t state,
         if (received < 0 && errno == EINTR)
             continue;
         if (received <= 0 || static_cast<std::size_t>(received) > m_datagram.size())
-            return false;
+            return ReplyStatus::Failed;
         const auto datagram = std::span<const std::byte>(m_datagram).first(static_cast<std::size_t>(received));
-        switch (parseReply(datagram, sequence, connections)) {
-        case ReplyStatus::More:
-            break;
-        case ReplyStatus::Done:
-            return true;
-        case ReplyStatus::Failed:
-            return false;
-        }
+        const ReplyStatus status = parseReply(datagram, sequence, connections);
+        if (status != ReplyStatus::More)
+            return status;
     }
 }
 
 FileSharingTraffic::ReplyStatus FileSharingTraffic::parseReply(std::span<const std::byte> datagram,
                                                                std::uint32_t sequence,
-                                                               std::vector<TcpConnectionBytes>& connections)
+                                                               std::vector<FileSharingConnection>& connections)
 {
     std::size_t offset = 0;
     while (datagram.size() - offset >= sizeof(nlmsghdr)) {
@@ -204,9 +265,17 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::parseReply(std::span<const s
         if (header.nlmsg_seq == sequence) {
             if (header.nlmsg_type == NLMSG_DONE)
                 return ReplyStatus::Done;
-            if (header.nlmsg_type == NLMSG_ERROR)
-                return ReplyStatus::Failed;
-            if (header.nlmsg_type == SOCK_DIAG_BY_FAMILY
+            if (header.nlmsg_type == NLMSG_ERROR) {
+                int error;
+                if (length < NLMSG_HDRLEN + sizeof error)
+                    return ReplyStatus::Failed;
+                std::memcpy(&error, datagram.data() + offset + NLMSG_HDRLEN, sizeof error);
+                // An error of 0 is the acknowledgement that ends an answer.
+                return error == 0 ? ReplyStatus::Done : ReplyStatus::Refused;
+            }
+            // The older form of the request has its answers typed as it was.
+            const bool describesSocket = header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK;
+            if (describesSocket
                 && !appendConnection(datagram.subspan(offset + NLMSG_HDRLEN, length - NLMSG_HDRLEN), connections))
                 return ReplyStatus::Failed;
         }

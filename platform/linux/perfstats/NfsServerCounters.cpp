@@ -1,11 +1,9 @@
 #include "platform/linux/perfstats/NfsServerCounters.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <charconv>
+
+#include "platform/linux/perfstats/ProcFile.h"
 
 namespace platform {
 namespace {
@@ -73,31 +71,9 @@ NfsServerCounters::NfsServerCounters(std::filesystem::path statisticsFile)
 
 NfsServerTotals NfsServerCounters::read() const
 {
-    const int fd = ::open(m_statisticsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return {};
     std::array<char, kMaximumFileSize> buffer;
-    std::size_t length = 0;
-    bool complete = false;
-    while (length < buffer.size()) {
-        const ssize_t count = ::read(fd, buffer.data() + length, buffer.size() - length);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0) {
-            complete = count == 0;
-            break;
-        }
-        length += static_cast<std::size_t>(count);
-    }
-    ::close(fd);
-
-    std::string_view text(buffer.data(), length);
-    // A cut-off last line could end inside a number and give a wrong total.
-    if (!complete) {
-        const std::size_t lastNewline = text.rfind('\n');
-        text = text.substr(0, lastNewline == std::string_view::npos ? 0 : lastNewline);
-    }
-    return parse(text);
+    const std::optional<std::string_view> text = readProcFile(m_statisticsFile, buffer);
+    return text ? parse(*text) : NfsServerTotals{};
 }
 
 NfsServerTotals NfsServerCounters::parse(std::string_view text)

@@ -1,0 +1,37 @@
+#include "platform/linux/perfstats/ProcFile.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform {
+
+std::optional<std::string_view> readProcFile(const std::filesystem::path& file, std::span<char> buffer)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return std::nullopt;
+    std::size_t length = 0;
+    bool complete = false;
+    while (length < buffer.size()) {
+        const ssize_t count = ::read(fd, buffer.data() + length, buffer.size() - length);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0) {
+            complete = count == 0;
+            break;
+        }
+        length += static_cast<std::size_t>(count);
+    }
+    ::close(fd);
+
+    std::string_view text(buffer.data(), length);
+    if (!complete) {
+        const std::size_t lastNewline = text.rfind('\n');
+        text = text.substr(0, lastNewline == std::string_view::npos ? 0 : lastNewline);
+    }
+    return text;
+}
+
+}  // namespace platform

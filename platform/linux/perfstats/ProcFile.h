@@ -1,0 +1,14 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+// The text of a small file under /proc, read into buffer in one go. When the file
+// is larger than the buffer, only its complete lines: a cut-off line could end
+// inside a number. Nullopt when the file cannot be read.
+std::optional<std::string_view> readProcFile(const std::filesystem::path& file, std::span<char> buffer);
+
+}  // namespace platform
