@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcutEvent>
 
 #include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
 #include "platform/qt/ControlWidgetFactory.h"
+#include "platform/qt/DialogTabOrder.h"
 #include "platform/resources/ControlKinds.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtIcon.h"
@@ -31,6 +33,14 @@ public:
     void reject() override { m_window.dispatch(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0); }
 
 protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* target = DialogTabOrder(m_window.m_controls).next(focusWidget(), next);
+        if (target)
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return target != nullptr;
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         // Only the program ends its dialogs.
@@ -72,6 +82,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Shortcut)
+            return clickAtOnce(watched, static_cast<QShortcutEvent*>(event));
         UINT message = 0;
         switch (event->type()) {
         case QEvent::MouseMove:
@@ -99,6 +111,18 @@ protected:
     }
 
 private:
+    // A button's mnemonic clicks it when pressed, as its click would; Qt's own
+    // handling clicks a moment later, after a key typed next may have closed the dialog.
+    static bool clickAtOnce(QObject* watched, QShortcutEvent* event)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || event->isAmbiguous())
+            return false;
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+
     QtDialogWindow& m_window;
     std::map<QObject*, QtControlWindow*> m_controls;
 };
@@ -140,6 +164,7 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
     m_widget->setFixedSize(m_units.toPixelsX(dialogTemplate.cx), m_units.toPixelsY(dialogTemplate.cy));
     m_widget->setSizeGripEnabled(false);
     createControls();
+    DialogTabOrder(m_controls).chainWidgets();
     groupRadioButtons();
     attachSpinArrows();
     if (dialogTemplate.style & WS_SYSMENU)
@@ -158,7 +183,6 @@ QtDialogWindow::~QtDialogWindow()
 
 void QtDialogWindow::createControls()
 {
-    QWidget* previousTabStop = nullptr;
     for (const res::ControlTemplate& control : m_template.controls) {
         QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
         widget->setGeometry(m_units.toPixels(control.x, control.y, control.cx, control.cy));
@@ -170,9 +194,6 @@ void QtDialogWindow::createControls()
             widget->lower();
         } else if (control.style & WS_TABSTOP) {
             widget->setFocusPolicy(Qt::StrongFocus);
-            if (previousTabStop)
-                QWidget::setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
         } else if (widget->focusPolicy() != Qt::NoFocus) {
             // Without a tab stop a control takes the focus by the mouse, or, in a
             // radio group, by the arrow keys from its neighbours.
