@@ -5,6 +5,7 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
@@ -54,6 +55,20 @@ protected:
         m_window.m_paintSurface = &surface;
         m_window.dispatch(WM_PAINT, 0, 0);
         m_window.m_paintSurface = nullptr;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Shift+F10 asks the focus control for its context menu, as the Menu key does.
+        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+            QWidget* target = focusWidget() ? focusWidget() : this;
+            const QRect cursor = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QPoint position = cursor.isValid() ? cursor.center() : target->rect().center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, position, target->mapToGlobal(position));
+            QApplication::sendEvent(target, &menuEvent);
+            return;
+        }
+        QDialog::keyPressEvent(event);
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -42,6 +43,8 @@ private slots:
     void controlsSitWhereTheTemplatePutsThem();
     void tabOrderFollowsTheTemplate();
     void windowMenuOffersTheAboutBox();
+    void shiftF10OpensTheWindowMenu_data();
+    void shiftF10OpensTheWindowMenu();
     void spinArrowsMoveTheGracePeriod();
     void minimizedDialogDrawsItsIcon();
     void probeBoxIsTickedWhileItsProbeRuns_data();
@@ -313,6 +316,37 @@ void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
     };
     QCOMPARE(run.dialog.DoModal(), INT_PTR(IDCANCEL));
     QCOMPARE(shownDialogs, (std::vector<UINT>{IDD_POWERSAVER_DIALOG, IDD_ABOUTBOX}));
+}
+
+void tst_PowerSaverDlg::shiftF10OpensTheWindowMenu_data()
+{
+    QTest::addColumn<int>("focused");
+
+    QTest::newRow("on a check box") << IDC_MAINS_ENABLE;
+    QTest::newRow("on a radio button") << IDC_MAINS_DISK;
+    QTest::newRow("on the default button") << IDOK;
+}
+
+void tst_PowerSaverDlg::shiftF10OpensTheWindowMenu()
+{
+    QFETCH(int, focused);
+
+    SettingsDialogRun run;
+    QStringList items;
+    run.run([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
+        QApplication::setActiveWindow(dialog);
+        QWidget* control = dynamic_cast<platform::QtControlWindow&>(*window.child(focused)).widget();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                items << action->text();
+            menu->close();
+        }
+    });
+    QVERIFY2(!items.isEmpty(), "no menu opened");
+    QCOMPARE(items.last(), QString::fromStdString(StartupHarness::text(IDS_ABOUT_MENU)));
 }
 
 void tst_PowerSaverDlg::spinArrowsMoveTheGracePeriod()
