@@ -175,7 +175,8 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
 {
     m_widget->setFont(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize,
                                  dialogTemplate.fontWeight, dialogTemplate.fontItalic));
-    m_widget->setWindowTitle(toQString(dialogTemplate.caption));
+    m_caption = toQString(dialogTemplate.caption);
+    m_widget->setWindowTitle(m_caption);
     m_widget->setFixedSize(m_units.toPixelsX(dialogTemplate.cx), m_units.toPixelsY(dialogTemplate.cy));
     m_widget->setSizeGripEnabled(false);
     createControls();
@@ -352,12 +353,20 @@ Window* QtDialogWindow::childAt(int index)
 
 std::string QtDialogWindow::text() const
 {
-    return m_widget->windowTitle().toStdString();
+    return m_caption.toStdString();
 }
 
 void QtDialogWindow::setText(const std::string& text)
 {
-    m_widget->setWindowTitle(QString::fromStdString(text));
+    m_caption = QString::fromStdString(text);
+    showCaption();
+}
+
+void QtDialogWindow::showCaption()
+{
+    // Window managers draw the caption in colours of their own and ignore the
+    // attention hint of the active window, so the text itself shows the inversion.
+    m_widget->setWindowTitle(m_flashed ? QStringLiteral("\u00bb %1 \u00ab").arg(m_caption) : m_caption);
 }
 
 bool QtDialogWindow::isEnabled() const
@@ -404,8 +413,9 @@ bool QtDialogWindow::isIconic() const
 void QtDialogWindow::flash(bool invert)
 {
     m_flashed = invert;
-    // The window system clears the request by itself shortly after, which
-    // stands for the restore half of the flash.
+    showCaption();
+    // A window behind others also asks for the user's attention; the window
+    // system drops the request by itself shortly after.
     if (invert)
         QApplication::alert(m_widget.get(), 500);
 }
