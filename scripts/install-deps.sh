@@ -11,6 +11,14 @@ packages=(
     fonts-liberation2
     ffmpeg imagemagick dpkg-dev
     xvfb xauth
+    # The keyboard tests on a real X display (tests/e2e/test_keyboard.py).
+    xdotool
+    openbox
+    x11-utils
+    # The dialogs' texts measured with each sans-serif face (tests/ui/tst_dialogfonts).
+    fonts-dejavu-core
+    fonts-noto-core
+    fonts-cantarell
     clang libclang-rt-14-dev
 )
 

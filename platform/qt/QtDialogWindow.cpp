@@ -22,6 +22,7 @@
 #include "platform/qt/QtPaintSurface.h"
 #include "platform/qt/QtSystemMenu.h"
 #include "platform/qt/QtToolTips.h"
+#include "platform/qt/TextRoom.h"
 #include "platform/qt/UpDownWidget.h"
 
 namespace platform {
@@ -177,9 +178,10 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
                                  dialogTemplate.fontWeight, dialogTemplate.fontItalic));
     m_caption = toQString(dialogTemplate.caption);
     m_widget->setWindowTitle(m_caption);
-    m_widget->setFixedSize(m_units.toPixelsX(dialogTemplate.cx), m_units.toPixelsY(dialogTemplate.cy));
     m_widget->setSizeGripEnabled(false);
     createControls();
+    placeControls();
+    fitUnitsToTexts();
     DialogTabOrder(m_controls).chainWidgets();
     groupRadioButtons();
     attachSpinArrows();
@@ -201,8 +203,6 @@ void QtDialogWindow::createControls()
 {
     for (const res::ControlTemplate& control : m_template.controls) {
         QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
-        widget->setGeometry(m_units.toPixels(control.x, control.y, control.cx, control.cy));
-        ControlWidgetFactory::fitToPicture(control, widget);
         widget->setEnabled(!(control.style & WS_DISABLED));
         widget->setVisible(control.style & WS_VISIBLE);
         if (ControlWidgetFactory::isBackdrop(control)) {
@@ -232,6 +232,43 @@ void QtDialogWindow::createControls()
         }
         m_inputFilter->watch(*window);
         m_controls.push_back(std::move(window));
+    }
+}
+
+void QtDialogWindow::placeControls()
+{
+    m_widget->setFixedSize(m_units.toPixelsX(m_template.cx), m_units.toPixelsY(m_template.cy));
+    for (auto& control : m_controls) {
+        const res::ControlTemplate& controlTemplate = control->controlTemplate();
+        control->widget()->setGeometry(
+            m_units.toPixels(controlTemplate.x, controlTemplate.y, controlTemplate.cx, controlTemplate.cy));
+        ControlWidgetFactory::fitToPicture(controlTemplate, control->widget());
+    }
+}
+
+void QtDialogWindow::fitUnitsToTexts()
+{
+    // The templates were measured with one face; another face's texts may run
+    // wider than its letters, or its lines taller. The units then stretch, a
+    // little at a time, until every text fits, the template's layout kept.
+    constexpr int kStep = 2;
+    constexpr int kMostStretch = 150;
+    for (;;) {
+        TextRoom::Shortfall shortfall;
+        for (const auto& control : m_controls) {
+            const res::ControlTemplate& controlTemplate = control->controlTemplate();
+            const bool wraps = controlTemplate.className == "static" ||
+                               (controlTemplate.className == "button" && (controlTemplate.style & BS_MULTILINE));
+            const TextRoom::Shortfall each = TextRoom::of(control->widget(), wraps);
+            shortfall.width = shortfall.width || each.width;
+            shortfall.height = shortfall.height || each.height;
+        }
+        const int stretchX = m_units.stretchX() + (shortfall.width ? kStep : 0);
+        const int stretchY = m_units.stretchY() + (shortfall.height ? kStep : 0);
+        if ((!shortfall.width && !shortfall.height) || stretchX > kMostStretch || stretchY > kMostStretch)
+            return;
+        m_units = m_units.stretched(stretchX, stretchY);
+        placeControls();
     }
 }
 

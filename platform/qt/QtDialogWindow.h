@@ -68,6 +68,8 @@ private:
     class InputFilter;
 
     void createControls();
+    void placeControls();
+    void fitUnitsToTexts();
     void groupRadioButtons();
     void attachSpinArrows();
     QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
