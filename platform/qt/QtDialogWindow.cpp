@@ -14,6 +14,8 @@
 #include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
+#include "platform/qt/ControlAccessibility.h"
+#include "platform/qt/ControlLabels.h"
 #include "platform/qt/ControlWidgetFactory.h"
 #include "platform/qt/DialogTabOrder.h"
 #include "platform/resources/ControlKinds.h"
@@ -179,7 +181,9 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
     m_caption = toQString(dialogTemplate.caption);
     m_widget->setWindowTitle(m_caption);
     m_widget->setSizeGripEnabled(false);
+    ControlAccessibility::install();
     createControls();
+    ControlLabels::attach(m_controls);
     placeControls();
     fitUnitsToTexts();
     DialogTabOrder(m_controls).chainWidgets();
