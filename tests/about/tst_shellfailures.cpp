@@ -75,18 +75,15 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer()
     }
 
     QCOMPARE(platform.shell.requests.size(), size_t{1});
-    using Kind = platform::fake::FakeAlerts::Event::Kind;
-    const auto& events = platform.alerts.events;
-    if (alert.isEmpty()) {
-        QVERIFY(events.empty());
-        return;
-    }
-    QCOMPARE(events.size(), size_t{2});
-    QCOMPARE(events[0].kind, Kind::Beep);
-    QCOMPARE(events[0].type, MB_ICONEXCLAMATION);
-    QCOMPARE(events[1].kind, Kind::Box);
-    QCOMPARE(QString::fromStdString(events[1].text), alert);
-    QCOMPARE(events[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
+    // The beep first, then the message, both with the exclamation icon.
+    QStringList shown;
+    for (const auto& event : platform.alerts.events)
+        shown << (event.kind == platform::fake::FakeAlerts::Event::Kind::Beep
+                      ? QStringLiteral("beep %1").arg(event.type)
+                      : QStringLiteral("box %1 %2").arg(event.type & MB_ICONMASK).arg(QString::fromStdString(event.text)));
+    const QStringList expected{QStringLiteral("beep %1").arg(MB_ICONEXCLAMATION),
+                               QStringLiteral("box %1 %2").arg(MB_ICONEXCLAMATION).arg(alert)};
+    QCOMPARE(shown, alert.isEmpty() ? QStringList() : expected);
 }
 
 QTEST_MAIN(tst_ShellFailures)

@@ -4,9 +4,8 @@
 #include "platform/fake/FakeUser.h"
 #include "platform/qt/QtControlWindow.h"
 #include "res/resource.h"
+#include "tests/ui/DialogLook.h"
 #include "tests/ui/SettingsDialogRun.h"
-#include "ui/AboutDlg.h"
-#include "ui/CountdownDlg.h"
 
 Q_DECLARE_METATYPE(QAccessible::Role)
 
@@ -113,36 +112,25 @@ void tst_Accessibility::animationsTellThePowerStatus()
 
 void tst_Accessibility::countdownButtonReadsTheCount()
 {
-    platform::fake::FakePlatform platform;
-    CWinApp app;
-    CCountdownDlg dialog;
-    dialog.m_nSeconds = 10;
+    DialogLook look;
     QStringList shown;
-    platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-        shown << announced(*session.window().child(IDCANCEL));
-        platform.eventLoop.advance(1000);
-        shown << announced(*session.window().child(IDCANCEL));
-        session.abandon();
-    };
-    dialog.DoModal();
+    look.countdown(10, [&](platform::Window& window) {
+        shown << announced(*window.child(IDCANCEL));
+        look.platform.eventLoop.advance(1000);
+        shown << announced(*window.child(IDCANCEL));
+    });
     QCOMPARE(shown, QStringList({expected(QAccessible::Button, "P.C. suspending in  10 seconds. Press to quit."),
                                  expected(QAccessible::Button, "P.C. suspending in  9 seconds. Press to quit.")}));
 }
 
 void tst_Accessibility::aboutBoxControls()
 {
-    platform::fake::FakePlatform platform;
-    CWinApp app;
-    CString strTitle;
-    strTitle.LoadString(IDS_ABOUT_TITLE);
-    CAboutDlg dialog(strTitle, nullptr);
+    DialogLook look;
     QStringList shown;
-    platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+    look.aboutBox([&](platform::Window& window) {
         for (int id : {IDOK, IDC_EMAIL_BUTTON, IDC_WEB_BUTTON, IDC_TITLE})
-            shown << announced(*session.window().child(id));
-        session.abandon();
-    };
-    dialog.DoModal();
+            shown << announced(*window.child(id));
+    });
     QCOMPARE(shown, QStringList({expected(QAccessible::Button, "OK"), expected(QAccessible::Button, "E-mail:"),
                                  expected(QAccessible::Button, "WWW:"),
                                  expected(QAccessible::StaticText, "Torpora v1.07")}));

@@ -27,9 +27,8 @@
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "res/resource.h"
+#include "tests/ui/DialogLook.h"
 #include "tests/ui/SettingsDialogRun.h"
-#include "ui/AboutDlg.h"
-#include "ui/CountdownDlg.h"
 
 namespace {
 
@@ -169,32 +168,17 @@ void tst_DialogFonts::settingsDialog()
 
 void tst_DialogFonts::countdown()
 {
-    platform::fake::FakePlatform platform;
-    CWinApp app;
-    CCountdownDlg dialog;
-    dialog.m_nSeconds = 60;
+    DialogLook look;
     QStringList clipped;
-    platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-        clipped = clippedTexts(session.window());
-        session.abandon();
-    };
-    dialog.DoModal();
+    look.countdown(60, [&](platform::Window& window) { clipped = clippedTexts(window); });
     QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
 }
 
 void tst_DialogFonts::aboutBox()
 {
-    platform::fake::FakePlatform platform;
-    CWinApp app;
-    CString strTitle;
-    strTitle.LoadString(IDS_ABOUT_TITLE);
-    CAboutDlg dialog(strTitle, nullptr);
+    DialogLook look;
     QStringList clipped;
-    platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-        clipped = clippedTexts(session.window());
-        session.abandon();
-    };
-    dialog.DoModal();
+    look.aboutBox([&](platform::Window& window) { clipped = clippedTexts(window); });
     QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
 }
 
