@@ -15,7 +15,6 @@ import select
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 from urllib.parse import unquote
@@ -154,6 +153,9 @@ KEY_CASES = [
      {}, 'space Tab Tab space Tab Down Tab 0 Tab space Tab Return',
      {'Mains Enable': 0, 'Battery Nice': 1, 'Grace Period': 0, 'DOS Box': 0}),
     # "&Apply" stores a probe switched off by 2 as 1, which shows that it ran.
+    ('a mnemonic followed at once by Escape has pressed its button',
+     {'Net Activity': 2}, 'alt+a Escape',
+     {'Net Activity': 1}),
     ('tab into a group lands on its checked button',
      {'Net Activity': 2}, 'Tab space alt+a Escape',
      {'Net Activity': 1}),
