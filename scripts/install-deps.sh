@@ -23,10 +23,14 @@ test_packages=(
     ffmpeg imagemagick
     xvfb xauth
     # keys for the dialog and the countdown under Xvfb, with and without a window manager
-    # (e2e_silent_upower, e2e_settings_apply, e2e_where_it_runs)
+    # (e2e_silent_upower, e2e_settings_apply, e2e_where_it_runs, e2e_keyboard)
     xdotool
     openbox
     x11-utils
+    # The dialogs' texts measured with each sans-serif face (tests/ui/tst_dialogfonts).
+    fonts-dejavu-core
+    fonts-noto-core
+    fonts-cantarell
     clang libclang-rt-14-dev
     # The package test: cpack needs dpkg-dev and file; the .deb, its metainfo
     # and its desktop entry are checked by lintian, appstream and desktop-file-utils.

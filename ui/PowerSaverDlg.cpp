@@ -12,6 +12,19 @@ constexpr int GRACE_PERIOD_MAX = 60;
 constexpr UINT ANIMATE_LAST_FRAME = 0xFFFF;
 constexpr UINT ANIMATE_ENDLESSLY = static_cast<UINT>(-1);
 
+// What the battery animation shows for each battery state code, in words for
+// screen readers, which read an animation's window text.
+constexpr UINT BATTERY_ANIMATION_NAMES[] = {
+    IDS_ANIM_NOT_CHARGING, IDS_ANIM_CHARGING, IDS_ANIM_DISCHARGING, IDS_ANIM_HIGH, IDS_ANIM_LOW, IDS_ANIM_CRITICAL,
+};
+
+void SetWindowTextFromString(CWnd& wnd, UINT nID)
+{
+    CString strText;
+    strText.LoadString(nID);
+    wnd.SetWindowText(strText);
+}
+
 // The controls with a tooltip, and the string each shows.
 constexpr struct {
     int nIDControl;
@@ -125,6 +138,7 @@ void CPowerSaverDlg::PlayPowerAnimations()
         m_animMains.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
     else
         m_animMains.Play(0, 0, 0);
+    SetWindowTextFromString(m_animMains, m_bOnMains ? IDS_ANIM_ON_MAINS : IDS_ANIM_OFF_MAINS);
 
     m_animBattery.Close();
     UINT nClip = IDR_AVI_DISCHARGING;
@@ -133,6 +147,10 @@ void CPowerSaverDlg::PlayPowerAnimations()
     else if (m_nBatteryState == 1)
         nClip = IDR_AVI_CHARGING;
     m_animBattery.Open(nClip);
+    const bool bKnownState = m_nBatteryState >= 0 && m_nBatteryState <= 5;
+    SetWindowTextFromString(m_animBattery, !m_bBatteryPresent ? IDS_ANIM_NO_BATTERY
+                                           : bKnownState      ? BATTERY_ANIMATION_NAMES[m_nBatteryState]
+                                                              : IDS_ANIM_NOT_CHARGING);
 
     if (!m_bBatteryPresent) {
         m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 namespace platform {
@@ -14,6 +13,10 @@ constexpr INT_PTR kFileNotFound = 2;
 constexpr INT_PTR kNoAssociation = 31;
 
 const QString kOpener = QStringLiteral("xdg-open");
+
+// How long the dialog waits for xdg-open. It ends within moments when it finds
+// no handler; on some desktops it stays until the handler it started ends.
+constexpr std::chrono::milliseconds kOpenerWait{2000};
 
 bool isOpenVerb(const std::string& verb)
 {
@@ -48,7 +51,7 @@ QString absoluteDocument(const QString& file, const std::string& directory)
 
 XdgOpenShell::XdgOpenShell()
     : XdgOpenShell([](const QString& program, const QStringList& arguments) {
-          return QProcess::startDetached(program, arguments);
+          return BoundedLaunch::run(program, arguments, kOpenerWait);
       })
 {
 }
@@ -71,7 +74,17 @@ INT_PTR XdgOpenShell::execute(const ShellRequest& request)
         if (!QFileInfo::exists(target))
             return kFileNotFound;
     }
-    return m_launcher(kOpener, QStringList{target}) ? kHandedOn : kNoAssociation;
+    switch (m_launcher(kOpener, QStringList{target})) {
+    case BoundedLaunch::Outcome::Succeeded:
+    case BoundedLaunch::Outcome::StillRunning:
+        return kHandedOn;
+    case BoundedLaunch::Outcome::NotFound:
+        return kFileNotFound;
+    case BoundedLaunch::Outcome::NotStarted:
+    case BoundedLaunch::Outcome::Failed:
+        break;
+    }
+    return kNoAssociation;
 }
 
 }  // namespace platform

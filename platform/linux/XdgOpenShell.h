@@ -3,18 +3,20 @@
 #include <QStringList>
 #include <functional>
 
+#include "platform/linux/BoundedLaunch.h"
 #include "platform/services/Shell.h"
 
 namespace platform {
 
 // Opens documents and addresses with xdg-open, which hands them to the desktop's
 // preferred application. Only the verb "open" is known; the owner window and the
-// show command mean nothing to xdg-open.
+// show command mean nothing to xdg-open. xdg-open's failure (no application for
+// the type, no browser) is the shell's failure; one still running after a short
+// wait has started a handler.
 class XdgOpenShell : public Shell {
 public:
-    // Starts a program with its arguments and does not wait for it; false when it
-    // could not be started.
-    using Launcher = std::function<bool(const QString& program, const QStringList& arguments)>;
+    // Starts a program with its arguments and tells how it went.
+    using Launcher = std::function<BoundedLaunch::Outcome(const QString& program, const QStringList& arguments)>;
 
     XdgOpenShell();
     explicit XdgOpenShell(Launcher launcher);

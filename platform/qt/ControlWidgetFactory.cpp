@@ -61,9 +61,10 @@ QWidget* createButton(const res::ControlTemplate& control, QWidget* dialog)
         return createLabelled<QCheckBox, MultiLineCheckBox>(control, dialog, false);
     case BS_RADIOBUTTON:
     case BS_AUTORADIOBUTTON: {
-        auto* radio = createLabelled<QRadioButton, MultiLineRadioButton>(control, dialog, false);
-        radio->setAutoExclusive(false);  // the dialog groups them by template order
-        return radio;
+        // The dialog groups them by template order, and a button group overrides
+        // the exclusion by parent; screen readers call radio buttons that are not
+        // auto-exclusive check boxes.
+        return createLabelled<QRadioButton, MultiLineRadioButton>(control, dialog, false);
     }
     default: {
         auto* button = createLabelled<QPushButton, MultiLinePushButton>(control, dialog, true);
@@ -210,10 +211,10 @@ bool ControlWidgetFactory::showOnFace(QWidget* button, QWidget* text)
         return false;
     if (auto* edit = qobject_cast<QPlainTextEdit*>(text)) {
         multiLine->setFaceText([edit] { return edit->toPlainText(); });
-        QObject::connect(edit, &QPlainTextEdit::textChanged, multiLine, qOverload<>(&QWidget::update));
+        QObject::connect(edit, &QPlainTextEdit::textChanged, multiLine, &MultiLinePushButton::faceTextChanged);
     } else if (auto* line = qobject_cast<QLineEdit*>(text)) {
         multiLine->setFaceText([line] { return line->text(); });
-        QObject::connect(line, &QLineEdit::textChanged, multiLine, qOverload<>(&QWidget::update));
+        QObject::connect(line, &QLineEdit::textChanged, multiLine, &MultiLinePushButton::faceTextChanged);
     } else {
         return false;
     }

@@ -60,14 +60,23 @@ QFont chooseDialogFont(const QString& face, int pointSize, int weight, bool ital
 
 DialogUnits::DialogUnits(const QFont& font) : m_baseX(baseUnitX(font)), m_baseY(QFontMetrics(font).height()) {}
 
+DialogUnits DialogUnits::stretched(int percentX, int percentY) const
+{
+    DialogUnits units = *this;
+    units.m_stretchX = percentX;
+    units.m_stretchY = percentY;
+    return units;
+}
+
+// Unstretched, these round exactly as MulDiv(units, base, 4) and MulDiv(units, base, 8).
 int DialogUnits::toPixelsX(int units) const
 {
-    return MulDiv(units, m_baseX, 4);
+    return MulDiv(units, m_baseX * m_stretchX, 4 * 100);
 }
 
 int DialogUnits::toPixelsY(int units) const
 {
-    return MulDiv(units, m_baseY, 8);
+    return MulDiv(units, m_baseY * m_stretchY, 8 * 100);
 }
 
 QRect DialogUnits::toPixels(int x, int y, int cx, int cy) const

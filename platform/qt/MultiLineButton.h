@@ -21,6 +21,13 @@ public:
     void setFaceText(std::function<QString()> faceText)
     {
         m_faceText = std::move(faceText);
+        faceTextChanged();
+    }
+
+    // Repaints the label with the face text, and names the button by it for screen readers.
+    void faceTextChanged()
+    {
+        this->setAccessibleName(shownLabel());
         this->update();
     }
 
@@ -30,9 +37,7 @@ protected:
         QStylePainter painter(this);
         QStyleOptionButton option;
         this->initStyleOption(&option);
-        QString label = option.text;
-        if (m_faceText)
-            label.replace(QStringLiteral("--"), m_faceText());
+        const QString label = shownLabel();
         option.text.clear();
         painter.drawControl(Frame, option);
         option.text = label;
@@ -50,6 +55,14 @@ protected:
     bool hitButton(const QPoint& position) const override { return this->rect().contains(position); }
 
 private:
+    QString shownLabel() const
+    {
+        QString label = this->text();
+        if (m_faceText)
+            label.replace(QStringLiteral("--"), m_faceText());
+        return label;
+    }
+
     Qt::Alignment m_alignment;
     std::function<QString()> m_faceText;
 };

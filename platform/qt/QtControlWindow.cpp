@@ -67,8 +67,11 @@ void QtControlWindow::setText(const std::string& text)
         group->setTitle(value);
     else if (auto* label = qobject_cast<QLabel*>(m_widget))
         label->setText(value);
-    else if (m_widget)
+    else if (m_widget) {
+        // A control Qt draws no text of is named by its text for screen readers.
         m_widget->setProperty("windowText", value);
+        m_widget->setAccessibleName(value);
+    }
 }
 
 bool QtControlWindow::isEnabled() const
@@ -100,11 +103,15 @@ void QtControlWindow::setCheckState(int state)
         return;
     // An exclusive group keeps one button checked; unchecking them all needs it lifted.
     const bool lift = m_radioGroup && !state && button->isChecked();
-    if (lift)
+    if (lift) {
         m_radioGroup->setExclusive(false);
+        button->setAutoExclusive(false);
+    }
     button->setChecked(state != 0);
-    if (lift)
+    if (lift) {
+        button->setAutoExclusive(true);
         m_radioGroup->setExclusive(true);
+    }
 }
 
 void QtControlWindow::setFocus()

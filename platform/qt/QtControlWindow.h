@@ -21,6 +21,7 @@ public:
     const res::ControlTemplate& controlTemplate() const { return m_template; }
     // The exclusive group a radio button belongs to.
     void setRadioGroup(QButtonGroup* group) { m_radioGroup = group; }
+    const QButtonGroup* radioGroup() const { return m_radioGroup; }
 
     int controlId() const override { return m_template.id; }
     Window* parent() const override;

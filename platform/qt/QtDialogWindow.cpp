@@ -5,20 +5,26 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QShortcutEvent>
 
 #include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
+#include "platform/qt/ControlAccessibility.h"
+#include "platform/qt/ControlLabels.h"
 #include "platform/qt/ControlWidgetFactory.h"
+#include "platform/qt/DialogTabOrder.h"
 #include "platform/resources/ControlKinds.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/QtPaintSurface.h"
 #include "platform/qt/QtSystemMenu.h"
 #include "platform/qt/QtToolTips.h"
+#include "platform/qt/TextRoom.h"
 #include "platform/qt/UpDownWidget.h"
 
 namespace platform {
@@ -31,6 +37,14 @@ public:
     void reject() override { m_window.dispatch(WM_COMMAND, MAKELONG(IDCANCEL, BN_CLICKED), 0); }
 
 protected:
+    bool focusNextPrevChild(bool next) override
+    {
+        QWidget* target = DialogTabOrder(m_window.m_controls).next(focusWidget(), next);
+        if (target)
+            target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return target != nullptr;
+    }
+
     void closeEvent(QCloseEvent* event) override
     {
         // Only the program ends its dialogs.
@@ -44,6 +58,20 @@ protected:
         m_window.m_paintSurface = &surface;
         m_window.dispatch(WM_PAINT, 0, 0);
         m_window.m_paintSurface = nullptr;
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        // Shift+F10 asks the focus control for its context menu, as the Menu key does.
+        if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+            QWidget* target = focusWidget() ? focusWidget() : this;
+            const QRect cursor = target->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QPoint position = cursor.isValid() ? cursor.center() : target->rect().center();
+            QContextMenuEvent menuEvent(QContextMenuEvent::Keyboard, position, target->mapToGlobal(position));
+            QApplication::sendEvent(target, &menuEvent);
+            return;
+        }
+        QDialog::keyPressEvent(event);
     }
 
     void contextMenuEvent(QContextMenuEvent* event) override
@@ -72,6 +100,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Shortcut)
+            return clickAtOnce(watched, static_cast<QShortcutEvent*>(event));
         UINT message = 0;
         switch (event->type()) {
         case QEvent::MouseMove:
@@ -99,6 +129,18 @@ protected:
     }
 
 private:
+    // A button's mnemonic clicks it when pressed, as its click would; Qt's own
+    // handling clicks a moment later, after a key typed next may have closed the dialog.
+    static bool clickAtOnce(QObject* watched, QShortcutEvent* event)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!button || event->isAmbiguous())
+            return false;
+        button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+
     QtDialogWindow& m_window;
     std::map<QObject*, QtControlWindow*> m_controls;
 };
@@ -136,10 +178,15 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
 {
     m_widget->setFont(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize,
                                  dialogTemplate.fontWeight, dialogTemplate.fontItalic));
-    m_widget->setWindowTitle(toQString(dialogTemplate.caption));
-    m_widget->setFixedSize(m_units.toPixelsX(dialogTemplate.cx), m_units.toPixelsY(dialogTemplate.cy));
+    m_caption = toQString(dialogTemplate.caption);
+    m_widget->setWindowTitle(m_caption);
     m_widget->setSizeGripEnabled(false);
+    ControlAccessibility::install();
     createControls();
+    ControlLabels::attach(m_controls);
+    placeControls();
+    fitUnitsToTexts();
+    DialogTabOrder(m_controls).chainWidgets();
     groupRadioButtons();
     attachSpinArrows();
     if (dialogTemplate.style & WS_SYSMENU)
@@ -158,11 +205,8 @@ QtDialogWindow::~QtDialogWindow()
 
 void QtDialogWindow::createControls()
 {
-    QWidget* previousTabStop = nullptr;
     for (const res::ControlTemplate& control : m_template.controls) {
         QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
-        widget->setGeometry(m_units.toPixels(control.x, control.y, control.cx, control.cy));
-        ControlWidgetFactory::fitToPicture(control, widget);
         widget->setEnabled(!(control.style & WS_DISABLED));
         widget->setVisible(control.style & WS_VISIBLE);
         if (ControlWidgetFactory::isBackdrop(control)) {
@@ -170,9 +214,6 @@ void QtDialogWindow::createControls()
             widget->lower();
         } else if (control.style & WS_TABSTOP) {
             widget->setFocusPolicy(Qt::StrongFocus);
-            if (previousTabStop)
-                QWidget::setTabOrder(previousTabStop, widget);
-            previousTabStop = widget;
         } else if (widget->focusPolicy() != Qt::NoFocus) {
             // Without a tab stop a control takes the focus by the mouse, or, in a
             // radio group, by the arrow keys from its neighbours.
@@ -195,6 +236,43 @@ void QtDialogWindow::createControls()
         }
         m_inputFilter->watch(*window);
         m_controls.push_back(std::move(window));
+    }
+}
+
+void QtDialogWindow::placeControls()
+{
+    m_widget->setFixedSize(m_units.toPixelsX(m_template.cx), m_units.toPixelsY(m_template.cy));
+    for (auto& control : m_controls) {
+        const res::ControlTemplate& controlTemplate = control->controlTemplate();
+        control->widget()->setGeometry(
+            m_units.toPixels(controlTemplate.x, controlTemplate.y, controlTemplate.cx, controlTemplate.cy));
+        ControlWidgetFactory::fitToPicture(controlTemplate, control->widget());
+    }
+}
+
+void QtDialogWindow::fitUnitsToTexts()
+{
+    // The templates were measured with one face; another face's texts may run
+    // wider than its letters, or its lines taller. The units then stretch, a
+    // little at a time, until every text fits, the template's layout kept.
+    constexpr int kStep = 2;
+    constexpr int kMostStretch = 150;
+    for (;;) {
+        TextRoom::Shortfall shortfall;
+        for (const auto& control : m_controls) {
+            const res::ControlTemplate& controlTemplate = control->controlTemplate();
+            const bool wraps = controlTemplate.className == "static" ||
+                               (controlTemplate.className == "button" && (controlTemplate.style & BS_MULTILINE));
+            const TextRoom::Shortfall each = TextRoom::of(control->widget(), wraps);
+            shortfall.width = shortfall.width || each.width;
+            shortfall.height = shortfall.height || each.height;
+        }
+        const int stretchX = m_units.stretchX() + (shortfall.width ? kStep : 0);
+        const int stretchY = m_units.stretchY() + (shortfall.height ? kStep : 0);
+        if ((!shortfall.width && !shortfall.height) || stretchX > kMostStretch || stretchY > kMostStretch)
+            return;
+        m_units = m_units.stretched(stretchX, stretchY);
+        placeControls();
     }
 }
 
@@ -316,12 +394,20 @@ Window* QtDialogWindow::childAt(int index)
 
 std::string QtDialogWindow::text() const
 {
-    return m_widget->windowTitle().toStdString();
+    return m_caption.toStdString();
 }
 
 void QtDialogWindow::setText(const std::string& text)
 {
-    m_widget->setWindowTitle(QString::fromStdString(text));
+    m_caption = QString::fromStdString(text);
+    showCaption();
+}
+
+void QtDialogWindow::showCaption()
+{
+    // Window managers draw the caption in colours of their own and ignore the
+    // attention hint of the active window, so the text itself shows the inversion.
+    m_widget->setWindowTitle(m_flashed ? QStringLiteral("\u00bb %1 \u00ab").arg(m_caption) : m_caption);
 }
 
 bool QtDialogWindow::isEnabled() const
@@ -368,8 +454,9 @@ bool QtDialogWindow::isIconic() const
 void QtDialogWindow::flash(bool invert)
 {
     m_flashed = invert;
-    // The window system clears the request by itself shortly after, which
-    // stands for the restore half of the flash.
+    showCaption();
+    // A window behind others also asks for the user's attention; the window
+    // system drops the request by itself shortly after.
     if (invert)
         QApplication::alert(m_widget.get(), 500);
 }

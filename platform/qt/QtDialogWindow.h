@@ -24,8 +24,6 @@ public:
     QDialog* widget() const;
     const DialogUnits& units() const { return m_units; }
     const res::DialogTemplate& dialogTemplate() const { return m_template; }
-    // Whether the window asked for the user's attention at the last flash.
-    bool isFlashed() const { return m_flashed; }
 
     void showModal() override;
     void hide() override;
@@ -70,10 +68,13 @@ private:
     class InputFilter;
 
     void createControls();
+    void placeControls();
+    void fitUnitsToTexts();
     void groupRadioButtons();
     void attachSpinArrows();
     QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
     void placeWindow();
+    void showCaption();
 
     const res::DialogTemplate& m_template;
     QtDialogWindow* m_owner;
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<QtSystemMenu> m_systemMenu;
     QtPaintSurface* m_paintSurface = nullptr;
     WindowEvents* m_events = nullptr;
+    QString m_caption;
     QIcon m_icon;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;

@@ -77,6 +77,9 @@ REJECTS_SKIP_FLAG = (f'if args[0] & {SKIP_INHIBITORS}: '
 class TorporaTestCase(dbusmock.DBusTestCase):
     """A private system bus per class, fresh mocks and a fresh profile per test."""
 
+    # Added to the environment of every run, e.g. the display a subclass provides.
+    extra_environment = {}
+
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
@@ -159,6 +162,7 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                 environment['DISPLAY'] = display
             with running(self.torpora_command(arguments), env=environment, stdin=subprocess.DEVNULL,
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
+                process.profile = self.profile  # for reading what the run stored
                 yield process
 
     @contextlib.contextmanager
@@ -181,6 +185,7 @@ class TorporaTestCase(dbusmock.DBusTestCase):
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
+            environment.update(self.extra_environment)
             self.profile = profile
             yield environment
 

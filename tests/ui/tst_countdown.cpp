@@ -16,12 +16,21 @@ namespace {
 
 constexpr UINT_PTR kTimerId = 20;
 
-// What one tick did: the beeps, the flash asked for and the number shown after it.
+// What one tick did: the beeps, whether the caption shown is inverted, and the number shown after it.
 struct Tick {
     int beeps;
     bool flashed;
     std::string shown;
 };
+
+constexpr const char* kCaption = "Impending Suspend:";
+
+// An inverted caption is marked on the title bar; the window's text stays the caption.
+bool showsInvertedCaption(platform::Window& window)
+{
+    const QString shown = dynamic_cast<platform::QtDialogWindow&>(window).widget()->windowTitle();
+    return window.text() == kCaption && shown != kCaption && shown.contains(kCaption);
+}
 
 struct Countdown {
     platform::fake::FakePlatform platform;
@@ -48,8 +57,7 @@ struct Countdown {
                 return;
             const int beepsBefore = platform.alerts.beeps();
             platform.eventLoop.advance(1000);
-            ticks.push_back({platform.alerts.beeps() - beepsBefore,
-                             dynamic_cast<platform::QtDialogWindow&>(window).isFlashed(),
+            ticks.push_back({platform.alerts.beeps() - beepsBefore, showsInvertedCaption(window),
                              FakeUser::text(window, IDC_SECONDS)});
         };
         return dialog.DoModal();

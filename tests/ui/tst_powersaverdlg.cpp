@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
@@ -41,7 +42,11 @@ private slots:
     void tooltips();
     void controlsSitWhereTheTemplatePutsThem();
     void tabOrderFollowsTheTemplate();
+    void tabGoesOnFromWhereTheFocusIs_data();
+    void tabGoesOnFromWhereTheFocusIs();
     void windowMenuOffersTheAboutBox();
+    void shiftF10OpensTheWindowMenu_data();
+    void shiftF10OpensTheWindowMenu();
     void spinArrowsMoveTheGracePeriod();
     void minimizedDialogDrawsItsIcon();
     void probeBoxIsTickedWhileItsProbeRuns_data();
@@ -279,7 +284,7 @@ void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
             widget = widget->nextInFocusChain();
         } while (widget && widget != first && widget != dialog && order.size() < 40);
     });
-    // Tab reaches the first button of each radio group; the arrows reach the others.
+    // Qt's focus chain runs in template order; the arrows move within a radio group.
     const std::vector<int> expected = {IDC_MAINS_ENABLE, IDC_MAINS_RAM,    IDC_MAINS_NICE,   IDC_BATTERY_ENABLE,
                                        IDC_BATTERY_RAM,  IDC_BATTERY_NICE, IDC_GRACE_PERIOD, IDC_DOS_BOX,
                                        IDC_NET_ACTIVITY, IDC_ABOUT,        IDC_HELP_BUTTON,  IDOK,
@@ -290,6 +295,46 @@ void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
             tabStops.push_back(id);
     QCOMPARE(tabStops, expected);
     QCOMPARE(arrowTarget, IDC_MAINS_DISK);
+}
+
+void tst_PowerSaverDlg::tabGoesOnFromWhereTheFocusIs_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<bool>("clicked");  // else the focus is put there
+    QTest::addColumn<bool>("forward");
+    QTest::addColumn<int>("focused");
+
+    // The first run's settings: to disk, applications first.
+    QTest::newRow("into a group, at its checked button") << IDC_MAINS_ENABLE << false << true << IDC_MAINS_DISK;
+    QTest::newRow("from a second button on") << IDC_MAINS_DISK << false << true << IDC_MAINS_NICE;
+    QTest::newRow("from a button just clicked on") << IDC_MAINS_FORCE << true << true << IDC_BATTERY_ENABLE;
+    QTest::newRow("back into a group, at its checked button")
+        << IDC_BATTERY_ENABLE << false << false << IDC_MAINS_NICE;
+    QTest::newRow("back from a second button") << IDC_BATTERY_DISK << false << false << IDC_BATTERY_ENABLE;
+    QTest::newRow("past the last control to the first") << IDCANCEL << false << true << IDC_MAINS_ENABLE;
+    QTest::newRow("before the first control to the last") << IDC_MAINS_ENABLE << false << false << IDCANCEL;
+}
+
+void tst_PowerSaverDlg::tabGoesOnFromWhereTheFocusIs()
+{
+    QFETCH(int, from);
+    QFETCH(bool, clicked);
+    QFETCH(bool, forward);
+    QFETCH(int, focused);
+
+    SettingsDialogRun run;
+    int reached = 0;
+    run.run([&](platform::Window& window) {
+        QApplication::setActiveWindow(dynamic_cast<platform::QtDialogWindow&>(window).widget());
+        QWidget* control = dynamic_cast<platform::QtControlWindow&>(*window.child(from)).widget();
+        if (clicked)
+            QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, QPoint(4, control->height() / 2));
+        else
+            control->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+        reached = FakeUser::focusedControl(window);
+    });
+    QCOMPARE(reached, focused);
 }
 
 void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
@@ -313,6 +358,37 @@ void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
     };
     QCOMPARE(run.dialog.DoModal(), INT_PTR(IDCANCEL));
     QCOMPARE(shownDialogs, (std::vector<UINT>{IDD_POWERSAVER_DIALOG, IDD_ABOUTBOX}));
+}
+
+void tst_PowerSaverDlg::shiftF10OpensTheWindowMenu_data()
+{
+    QTest::addColumn<int>("focused");
+
+    QTest::newRow("on a check box") << IDC_MAINS_ENABLE;
+    QTest::newRow("on a radio button") << IDC_MAINS_DISK;
+    QTest::newRow("on the default button") << IDOK;
+}
+
+void tst_PowerSaverDlg::shiftF10OpensTheWindowMenu()
+{
+    QFETCH(int, focused);
+
+    SettingsDialogRun run;
+    QStringList items;
+    run.run([&](platform::Window& window) {
+        auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
+        QApplication::setActiveWindow(dialog);
+        QWidget* control = dynamic_cast<platform::QtControlWindow&>(*window.child(focused)).widget();
+        control->setFocus();
+        QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions())
+                items << action->text();
+            menu->close();
+        }
+    });
+    QVERIFY2(!items.isEmpty(), "no menu opened");
+    QCOMPARE(items.last(), QString::fromStdString(StartupHarness::text(IDS_ABOUT_MENU)));
 }
 
 void tst_PowerSaverDlg::spinArrowsMoveTheGracePeriod()

@@ -1,0 +1,116 @@
+#include "platform/linux/BoundedLaunch.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSocketNotifier>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+constexpr int kMissingFileStatus = 2;
+
+pid_t spawn(const QString& program, const QStringList& arguments)
+{
+    std::vector<QByteArray> words{QFile::encodeName(program)};
+    for (const QString& argument : arguments)
+        words.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    // The opener reads nothing: a terminal the program runs on stays the program's.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+}
+
+BoundedLaunch::Outcome outcomeOf(int status)
+{
+    if (!WIFEXITED(status))
+        return BoundedLaunch::Outcome::Failed;
+    if (WEXITSTATUS(status) == 0)
+        return BoundedLaunch::Outcome::Succeeded;
+    return WEXITSTATUS(status) == kMissingFileStatus ? BoundedLaunch::Outcome::NotFound
+                                                     : BoundedLaunch::Outcome::Failed;
+}
+
+// Reaps a child that outlived the wait once it ends, so that it leaves no zombie.
+void reapLater(pid_t pid, int processFd)
+{
+    if (!QCoreApplication::instance()) {
+        close(processFd);
+        return;
+    }
+    auto* notifier = new QSocketNotifier(processFd, QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid, processFd] {
+        waitpid(pid, nullptr, WNOHANG);
+        notifier->setEnabled(false);
+        close(processFd);
+        notifier->deleteLater();
+    });
+}
+
+// Waits with a child's pidfd, which becomes readable when the child ends.
+BoundedLaunch::Outcome waitWithProcessFd(pid_t pid, int processFd, std::chrono::milliseconds bound)
+{
+    pollfd entry{processFd, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&entry, 1, static_cast<int>(bound.count()));
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0) {
+        reapLater(pid, processFd);
+        return BoundedLaunch::Outcome::StillRunning;
+    }
+    close(processFd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return outcomeOf(status);
+}
+
+// Without pidfds (kernels before 5.3) the child is asked after now and then.
+BoundedLaunch::Outcome waitByPolling(pid_t pid, std::chrono::milliseconds bound)
+{
+    constexpr std::chrono::milliseconds kStep{10};
+    for (std::chrono::milliseconds waited{0}; waited <= bound; waited += kStep) {
+        int status = 0;
+        const pid_t ended = waitpid(pid, &status, WNOHANG);
+        if (ended == pid)
+            return outcomeOf(status);
+        if (ended < 0 && errno != EINTR)
+            return BoundedLaunch::Outcome::Failed;
+        usleep(static_cast<useconds_t>(std::chrono::microseconds(kStep).count()));
+    }
+    return BoundedLaunch::Outcome::StillRunning;
+}
+
+}  // namespace
+
+BoundedLaunch::Outcome BoundedLaunch::run(const QString& program, const QStringList& arguments,
+                                          std::chrono::milliseconds bound)
+{
+    const pid_t pid = spawn(program, arguments);
+    if (pid < 0)
+        return Outcome::NotStarted;
+    const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    return processFd >= 0 ? waitWithProcessFd(pid, processFd, bound) : waitByPolling(pid, bound);
+}
+
+}  // namespace platform
