@@ -276,8 +276,6 @@ def main():
         probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
         sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
                                      arguments.runs)
-        thousand_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThousandProcesses',
-                                       arguments.runs)
         # Alone in a PID namespace the census sees its own 1,000 processes and nothing else.
         census = build / 'bench' / 'perfstats' / 'bench_census'
         alone = private_pid_namespace()
@@ -300,7 +298,6 @@ def main():
         print(figure.row())
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
     print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 1))
-    print(absolute_row('statistics sample (1,000 processes of a fixture /proc tree)', thousand_ns / 1e6, 'ms', 1))
     where = 'a PID namespace of their own' if alone else 'this machine, beside its own'
     print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 1))
     print(absolute_row(f'process census (1,000 processes in {where}, a pid handed out since the last)',

@@ -1,14 +1,10 @@
 #include <netinet/in.h>
 #include <sys/resource.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -31,40 +27,6 @@ constexpr std::chrono::nanoseconds kApart = CachedActivityStatistics::kSampleInt
 
 constexpr std::array<const char*, 4> kValueNames{"KERNEL\\VMs", "MSNServer\\Throughput", "MSNServer\\Bytes",
                                                  "MSNServer\\Writes"};
-
-// A proc root of plain files: processes with ordinary names and a few emulators,
-// and a busy NFS server's statistics.
-class ProcTree {
-public:
-    explicit ProcTree(int processes)
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "perfstats-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot make a temporary directory");
-        m_root = pattern;
-        for (int pid = 1; pid <= processes; ++pid) {
-            std::filesystem::create_directory(m_root / std::to_string(pid));
-            std::ofstream(m_root / std::to_string(pid) / "comm") << (pid % 100 == 0 ? "qemu-system-x86\n" : "bash\n");
-        }
-        std::filesystem::create_directories(m_root / "net/rpc");
-        std::ofstream(m_root / "net/rpc/nfsd")
-            << "rc 0 1532 87\nfh 0 0 0 0 0\nio 1048576 2097152\n"
-               "th 8 0 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000\n"
-               "ra 0 0 0 0 0 0 0 0 0 0 0 0\nnet 1619 0 1619 4\nrpc 1619 0 0 0 0\n"
-               "proc3 22 2 40 1 13 25 0 100 37 5 6 0 0 0 0 0 0 3 0 2 2 9 4\nproc4 2 1 1618\n"
-            << "proc4ops 75" << [] {
-                   std::string counts;
-                   for (int i = 0; i < 75; ++i)
-                       counts += ' ' + std::to_string(100 + i);
-                   return counts;
-               }() << '\n';
-    }
-    ~ProcTree() { std::filesystem::remove_all(m_root); }
-    const std::filesystem::path& root() const { return m_root; }
-
-private:
-    std::filesystem::path m_root;
-};
 
 // One probe tick: the four values, as the program queries them every few milliseconds.
 void BM_CachedTick(benchmark::State& state)
@@ -226,16 +188,6 @@ void BM_SampleBusyServer(benchmark::State& state)
         benchmark::DoNotOptimize(sampler->sample(now += kApart));
 }
 BENCHMARK(BM_SampleBusyServer)->Unit(benchmark::kMicrosecond);
-
-void BM_SampleThousandProcesses(benchmark::State& state)
-{
-    const ProcTree tree(1000);
-    const auto sampler = ActivitySampler::open(tree.root(), kPorts);
-    std::chrono::nanoseconds now{0};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(sampler->sample(now += kApart));
-}
-BENCHMARK(BM_SampleThousandProcesses)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
