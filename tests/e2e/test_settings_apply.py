@@ -147,12 +147,13 @@ class ApplyTest(dbusmock.DBusTestCase):
             folder.mkdir(parents=True)
             make(folder)
             before = snapshot(folder)
+            # Read before the key: the save may be done by the time the key's command returns.
+            stored = (folder / 'Torpora.ini').read_bytes() if saves else None
             process = self.apply(display, home)
             try:
                 if saves:
                     # The button clicks a moment after its key; then the file changes. Escape is
                     # "Quit" in the dialog, but with an alert up it would only close the alert.
-                    stored = (folder / 'Torpora.ini').read_bytes()
                     self.wait_for(lambda: (folder / 'Torpora.ini').read_bytes() != stored, 'save')
                     display.xdotool('key', '--clearmodifiers', 'Escape')
                     process.wait(timeout=STEP_TIMEOUT_S)
