@@ -11,13 +11,12 @@ name. None of it may reach the terminal as control sequences.
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import unittest
 from pathlib import Path
 
 import test_unattended_run as e2e
-from test_unattended_run import NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising, tearDownModule
 
 # Sets the window title, rings the bell and clears the screen on a terminal.
 HOSTILE = 'evil\x1b]2;OWNED\x07\x1b[2J'
@@ -82,7 +81,4 @@ class HostileTextTest(TorporaTestCase):
         self.assertPrintable(run.stdout)
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

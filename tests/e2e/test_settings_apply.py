@@ -16,6 +16,9 @@ from pathlib import Path
 
 import dbusmock
 
+# dbusmock's bus configuration is removed by the shared teardown, which unittest
+# looks for in the module it runs.
+from test_unattended_run import tearDownModule  # noqa: F401
 from x_server import XServer
 
 TORPORA = None  # set from the command line

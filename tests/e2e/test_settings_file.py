@@ -17,6 +17,10 @@ from pathlib import Path
 import dbus
 import dbusmock
 
+# dbusmock's bus configuration is removed by the shared teardown, which unittest
+# looks for in the module it runs.
+from test_unattended_run import tearDownModule  # noqa: F401
+
 TORPORA = None  # set from the command line
 
 # A run with readable settings ends within moments; only a hung run takes this long.

@@ -10,7 +10,6 @@ again; the dialog must still answer a key at once.
 
 import os
 import shutil
-import sys
 import time
 import unittest
 
@@ -18,7 +17,8 @@ import dbus
 import dbusmock
 
 import test_unattended_run as e2e
-from test_unattended_run import DISPLAY_DEVICE, TorporaTestCase
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import DISPLAY_DEVICE, TorporaTestCase, tearDownModule
 from upower_mock import answer_display_device_after
 from x_server import XServer, xdotool
 
@@ -75,7 +75,4 @@ class SilentUPowerUnderOpenboxTest(SilentUPowerTest):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)
