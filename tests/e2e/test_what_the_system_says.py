@@ -153,8 +153,11 @@ class AuthorisationTest(TorporaTestCase):
         return int((self.agent_dir / 'agent.pid').read_text())
 
     def kill_agent(self):
+        # Only while the pid is still the agent's: once reaped, it may be anyone's.
         with contextlib.suppress(FileNotFoundError, ValueError, ProcessLookupError):
-            os.kill(self.agent_pid(), signal.SIGKILL)
+            pid = self.agent_pid()
+            if str(self.agent_dir).encode() in Path(f'/proc/{pid}/cmdline').read_bytes():
+                os.kill(pid, signal.SIGKILL)
 
     def test_refused_without_anyone_to_ask(self):
         cases = [
