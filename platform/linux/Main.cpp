@@ -10,6 +10,7 @@
 #include "platform/linux/DisplayChoice.h"
 #include "platform/linux/InformationRequest.h"
 #include "platform/linux/LinuxServices.h"
+#include "platform/linux/PrintableText.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/resources/Resources.h"
 
@@ -72,11 +73,13 @@ int main(int argc, char** argv)
 
     const std::string appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     QCoreApplication::setApplicationName(QString::fromStdString(appName));
+    // The executable's name and the settings' place are anyone's choice: shown escaped.
+    const std::string shownName = platform::printableText(appName);
     if (information.asked()) {
-        information.answer(stdout, appName, settingsFile(appName));
+        information.answer(stdout, shownName, platform::printableText(settingsFile(appName)));
         return 0;
     }
-    reportUnusableDisplay(display, appName.c_str());
+    reportUnusableDisplay(display, shownName.c_str());
 
     CWinApp* app = AfxGetApp();
     if (!app)

@@ -18,6 +18,8 @@ import sys
 import threading
 import time
 
+from x_server import xdotool
+
 # Addresses of the documentation range, made only inside these namespaces.
 HERE = '192.0.2.1'
 NAS = '192.0.2.2'
@@ -149,16 +151,10 @@ DIALOG_OPEN_S = 1.0
 
 def press_suspend_after_a_second(display):
     """Presses the settings dialog's default button, "Suspend", a second after it appeared."""
-    environment = dict(os.environ, DISPLAY=display)
-
-    def xdotool(*arguments):
-        return subprocess.run(['xdotool', *arguments], env=environment, check=True, capture_output=True,
-                              text=True, timeout=STEP_TIMEOUT_S).stdout
-
-    window = xdotool('search', '--sync', '--onlyvisible', '--name', '^Torpora$').split()[0]
+    window = xdotool(display, 'search', '--sync', '--onlyvisible', '--name', '^Torpora$')[0]
     time.sleep(DIALOG_OPEN_S)
-    xdotool('windowfocus', '--sync', window)
-    xdotool('key', 'Return')
+    xdotool(display, 'windowfocus', '--sync', window)
+    xdotool(display, 'key', 'Return')
 
 
 # Each case: what runs before Torpora starts, and what runs once its countdown has begun.

@@ -15,6 +15,7 @@ from pathlib import Path
 
 import test_unattended_run
 from test_unattended_run import EXPECTED_CALLS, TorporaTestCase, tearDownModule  # noqa: F401 (run by unittest)
+from x_server import XServer
 
 SCENARIO = Path(__file__).with_name('activity_scenario.py')
 NAMESPACES = ['--net', '--pid', '--mount', '--fork', '--mount-proc']
@@ -43,27 +44,6 @@ def namespaces_unavailable():
     except (OSError, subprocess.TimeoutExpired) as error:
         return str(error)
     return None if made.returncode == 0 else made.stderr.strip() or f'status {made.returncode}'
-
-
-class Xvfb:
-    """A virtual X server on a display number of its own choosing."""
-
-    def __enter__(self):
-        read_end, write_end = os.pipe()
-        self.server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp'],
-                                       pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as announced:
-            self.display = ':' + announced.readline().strip()
-        if self.display == ':':
-            self.server.kill()
-            self.server.wait(timeout=UNSHARE_TIMEOUT_S)
-            raise RuntimeError('Xvfb did not start')
-        return self.display
-
-    def __exit__(self, *_):
-        self.server.terminate()
-        self.server.wait(timeout=UNSHARE_TIMEOUT_S)
 
 
 class ActivityVetoTest(TorporaTestCase):
@@ -102,8 +82,8 @@ class ActivityVetoTest(TorporaTestCase):
     @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
     def test_traffic_while_the_dialog_is_open_vetoes(self):
         # No countdown: the second the dialog is open is all the probe has.
-        with Xvfb() as display:
-            run = self.run_scenario(('--display', display, 'continuous-445', test_unattended_run.TORPORA), 0)
+        with XServer() as display:
+            run = self.run_scenario(('--display', display.name, 'continuous-445', test_unattended_run.TORPORA), 0)
         self.assertRun(run, 5)
         # 5 is also the status of a dialog that could not be shown.
         self.assertNotIn('needs a display', run.stderr)

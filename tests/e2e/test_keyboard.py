@@ -11,7 +11,6 @@ nothing is ever suspended.
 
 import configparser
 import os
-import select
 import shutil
 import subprocess
 import sys
@@ -21,11 +20,11 @@ from urllib.parse import unquote
 
 import test_unattended_run as e2e
 from test_unattended_run import EXPECTED_CALLS, TorporaTestCase
+from x_server import LineReader, XServer
 
 # A single X or xdotool step takes moments; these only keep a broken run from
 # hanging the suite.
 STEP_TIMEOUT_S = 20
-START_TIMEOUT_S = 30
 
 SETTINGS_TITLE = '^Torpora$'
 ABOUT_TITLE = '^About$'
@@ -34,72 +33,18 @@ COUNTDOWN_TITLE = 'Impending Suspend:'
 MISSING = [tool for tool in ('Xvfb', 'xdotool', 'xprop', 'xmessage') if shutil.which(tool) is None]
 
 
-class LineReader:
-    """Lines of a pipe as they come, each wait bounded by a deadline."""
-
-    def __init__(self, fd):
-        self.fd = fd
-        self.pending = b''
-
-    def next(self, deadline):
-        """The next line, or None once the deadline has passed or the pipe has ended."""
-        while b'\n' not in self.pending:
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or not select.select([self.fd], [], [], remaining)[0]:
-                return None
-            chunk = os.read(self.fd, 4096)
-            if not chunk:
-                return None
-            self.pending += chunk
-        line, self.pending = self.pending.split(b'\n', 1)
-        return line.decode(errors='replace')
-
-
-class XDisplay:
-    """A private Xvfb on a free display number, optionally with openbox managing it."""
+class XDisplay(XServer):
+    """The private X server, with the X clients the cases need."""
 
     def __init__(self, window_manager=None):
-        self.processes = []
-        read_end, write_end = os.pipe()
-        self.processes.append(subprocess.Popen(
-            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1024x768x24', '-nolisten', 'tcp'],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        os.close(write_end)
-        line = LineReader(read_end).next(time.monotonic() + START_TIMEOUT_S)
-        os.close(read_end)
-        if not line:
-            self.close()
-            raise RuntimeError('Xvfb did not start')
-        self.name = ':' + line.strip()
+        super().__init__(window_manager)
         self.environment = {'DISPLAY': self.name}
-        if window_manager:
-            self.processes.append(subprocess.Popen(
-                [window_manager, '--sm-disable'], env={**os.environ, **self.environment},
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            if not self.wait_for_window_manager():
-                self.close()
-                raise RuntimeError(f'{window_manager} did not start')
-
-    def close(self):
-        for process in reversed(self.processes):
-            process.terminate()
-            process.wait(timeout=STEP_TIMEOUT_S)
 
     def run(self, *arguments):
         """Runs an X client to its end and returns what it printed."""
         done = subprocess.run(arguments, env={**os.environ, **self.environment}, capture_output=True, text=True,
                               timeout=STEP_TIMEOUT_S, check=True)
         return done.stdout
-
-    def wait_for_window_manager(self):
-        # The root window names the manager's window once it runs. xprop cannot
-        # watch a property that is not there yet, so this one is asked for again.
-        deadline = time.monotonic() + START_TIMEOUT_S
-        while time.monotonic() < deadline:
-            if 'window id' in self.run('xprop', '-root', '_NET_SUPPORTING_WM_CHECK'):
-                return True
-            time.sleep(0.1)
-        return False
 
     def find_window(self, title, process=None):
         """The first visible window (of the process, if given) whose title matches, waiting for it to appear."""

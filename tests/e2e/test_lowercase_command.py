@@ -5,14 +5,10 @@ Usage: test_lowercase_command.py PATH_OF_THE_LINK [unittest arguments]
 """
 
 import os
-import shutil
-import sys
-import unittest
-
-import dbusmock
 
 import test_unattended_run
-from test_unattended_run import EXPECTED_CALLS, TorporaTestCase
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import EXPECTED_CALLS, TorporaTestCase, tearDownModule
 
 
 class LowercaseCommandTest(TorporaTestCase):
@@ -30,15 +26,5 @@ class LowercaseCommandTest(TorporaTestCase):
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
 
-def tearDownModule():
-    # dbusmock 0.28 forgets to remove the bus configuration it wrote.
-    datadir = dbusmock.DBusTestCase._DBusTestCase__datadir
-    if datadir:
-        shutil.rmtree(datadir, ignore_errors=True)
-
-
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    test_unattended_run.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    test_unattended_run.main(__doc__)

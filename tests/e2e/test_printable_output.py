@@ -11,13 +11,12 @@ name. None of it may reach the terminal as control sequences.
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import unittest
 from pathlib import Path
 
 import test_unattended_run as e2e
-from test_unattended_run import NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising, tearDownModule
 
 # Sets the window title, rings the bell and clears the screen on a terminal.
 HOSTILE = 'evil\x1b]2;OWNED\x07\x1b[2J'
@@ -49,22 +48,37 @@ class HostileTextTest(TorporaTestCase):
         self.assertPrintable(run.stderr)
 
     def test_executable_name_is_shown_escaped(self):
+        cases = [
+            # Without a display the settings dialog says so, naming the program twice.
+            ('dialog', [], {}, 5, 'stderr', f'{SHOWN}: the settings dialog needs a display.'),
+            ('stale display', [], {'DISPLAY': ':77'}, 5, 'stderr',
+             f'{SHOWN}: the display named in DISPLAY cannot be used'),
+            ('version', ['--version'], {}, 0, 'stdout', f'{SHOWN} '),
+            ('help', ['--help'], {}, 0, 'stdout', f'Usage: {SHOWN} [/run]'),
+        ]
         with tempfile.TemporaryDirectory(prefix='torpora-e2e-') as directory:
             renamed = Path(directory, HOSTILE)
             shutil.copy2(e2e.TORPORA, renamed)
-            environment = {name: value for name, value in os.environ.items()
-                           if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
-            environment['XDG_CONFIG_HOME'] = directory
-            # Without a display the settings dialog says so, naming the program twice.
-            run = subprocess.run([str(renamed)], env=environment, stdin=subprocess.DEVNULL,
-                                 capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
-        self.assertEqual(run.returncode, 5, run.stderr)
-        self.assertIn(f'{SHOWN}: the settings dialog needs a display.', run.stderr)
-        self.assertPrintable(run.stderr)
+            for name, arguments, changes, status, stream, shown in cases:
+                with self.subTest(name):
+                    environment = {name: value for name, value in os.environ.items()
+                                   if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
+                    environment['XDG_CONFIG_HOME'] = directory
+                    environment.update(changes)
+                    run = subprocess.run([str(renamed), *arguments], env=environment, stdin=subprocess.DEVNULL,
+                                         capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+                    self.assertEqual(run.returncode, status, run.stderr)
+                    self.assertIn(shown, getattr(run, stream))
+                    self.assertPrintable(run.stdout + run.stderr)
 
+    def test_settings_file_is_shown_escaped(self):
+        with tempfile.TemporaryDirectory(prefix='torpora-e2e-') as directory:
+            environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(directory, HOSTILE))
+            run = subprocess.run([e2e.TORPORA, '--help'], env=environment, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertIn(f'{SHOWN}/Ostrelle/Torpora.ini', run.stdout)
+        self.assertPrintable(run.stdout)
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

@@ -6,7 +6,6 @@ Usage: test_settings_apply.py PATH_OF_TORPORA [unittest arguments]
 """
 
 import os
-import select
 import shutil
 import subprocess
 import sys
@@ -16,6 +15,11 @@ import unittest
 from pathlib import Path
 
 import dbusmock
+
+# dbusmock's bus configuration is removed by the shared teardown, which unittest
+# looks for in the module it runs.
+from test_unattended_run import tearDownModule  # noqa: F401
+from x_server import XServer
 
 TORPORA = None  # set from the command line
 
@@ -91,66 +95,17 @@ def snapshot(folder):
     return entries
 
 
-class Display:
-    """An Xvfb of its own, on a display number it picked, optionally with openbox."""
-
-    def __init__(self, window_manager):
-        reader, writer = os.pipe()
-        # Without -noreset the server restarts whenever its last client leaves,
-        # and refuses the clients that come meanwhile.
-        self.server = subprocess.Popen(['Xvfb', '-displayfd', str(writer), '-screen', '0', '1024x768x24', '-noreset',
-                                        '-nolisten', 'tcp'], pass_fds=[writer],
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(writer)
-        # The server writes the number and the newline apart, and dies if the pipe
-        # is closed in between.
-        answer = b''
-        while not answer.endswith(b'\n') and select.select([reader], [], [], STEP_TIMEOUT_S)[0]:
-            chunk = os.read(reader, 64)
-            if not chunk:
-                break
-            answer += chunk
-        os.close(reader)
-        number = answer.decode().strip()
-        if not number:
-            self.close()
-            raise RuntimeError('Xvfb did not start')
-        self.name = ':' + number
-        self.window_manager = None
-        if window_manager:
-            self.window_manager = subprocess.Popen([window_manager, '--sm-disable'], env=self.environment(),
-                                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            self.await_window_manager()
-
-    def await_window_manager(self):
-        """A window mapped while the manager is still starting may never be shown."""
-        deadline = time.monotonic() + STEP_TIMEOUT_S
-        while 'window id' not in subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'],
-                                                env=self.environment(), capture_output=True, text=True,
-                                                timeout=STEP_TIMEOUT_S).stdout:
-            if time.monotonic() > deadline:
-                self.close()
-                raise RuntimeError('the window manager did not start')
-            time.sleep(0.05)
+class Display(XServer):
+    """The private X server, as the settings dialog is run on it."""
 
     def environment(self, **extra):
         environment = {name: value for name, value in os.environ.items()
                        if name not in ('WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'XDG_CONFIG_HOME')}
         return {**environment, 'DISPLAY': self.name, **extra}
 
-    def xdotool(self, *arguments):
-        run = subprocess.run(['xdotool', *arguments], env=self.environment(), capture_output=True, text=True,
-                             timeout=STEP_TIMEOUT_S)
-        return run.stdout.split()
-
     def windows_named(self, name):
-        return self.xdotool('search', '--onlyvisible', '--name', f'^{name}$')
-
-    def close(self):
-        for process in (getattr(self, 'window_manager', None), self.server):
-            if process:
-                process.terminate()
-                process.wait(timeout=STEP_TIMEOUT_S)
+        # A search that finds nothing ends with status 1.
+        return self.xdotool('search', '--onlyvisible', '--name', f'^{name}$', check=False)
 
 
 class ApplyTest(dbusmock.DBusTestCase):

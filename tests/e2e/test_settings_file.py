@@ -14,20 +14,20 @@ import tempfile
 import unittest
 from pathlib import Path
 
-import dbus
 import dbusmock
+
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import TorporaTestCase, tearDownModule
 
 TORPORA = None  # set from the command line
 
 # A run with readable settings ends within moments; only a hung run takes this long.
 RUN_TIMEOUT_S = 30
-MOCK_STOP_TIMEOUT_S = 10
 
 # Settings that make a run on mains end at once without asking logind anything.
 MAINS_DISABLED = '[Settings]\nGrace%20Period=0\nMains%20Enable=0\n'
 # Settings that make a run on mains suspend at once.
 SUSPEND_AT_ONCE = '[Settings]\nGrace%20Period=0\nMains%20Mode=0\nMains%20Nice=1\n'
-SLEEP_METHODS = {'Suspend', 'Hibernate', 'SuspendWithFlags', 'HibernateWithFlags'}
 
 # Started in a private mount namespace: puts a scratch directory in place of the
 # user's home from the password database, then becomes Torpora.
@@ -48,36 +48,17 @@ def write_profile(path, text):
     path.write_text(text)
 
 
-class SettingsFileTest(dbusmock.DBusTestCase):
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.start_system_bus()
-
+class SettingsFileTest(TorporaTestCase):
     def setUp(self):
-        self.servers = []
-        self.scratch = tempfile.TemporaryDirectory(prefix='torpora-settings-')
-        self.home = self.scratch.name
-
-    def tearDown(self):
-        for server in self.servers:
-            server.terminate()
-            server.wait(timeout=MOCK_STOP_TIMEOUT_S)
-        self.scratch.cleanup()
-
-    def spawn(self, template, parameters):
-        server, mock = self.spawn_server_template(template, parameters)
-        self.servers.append(server)
-        return mock
+        super().setUp()
+        scratch = tempfile.TemporaryDirectory(prefix='torpora-settings-')
+        self.addCleanup(scratch.cleanup)
+        self.home = scratch.name
 
     def spawn_on_mains(self):
         upower = self.spawn('upower', {'OnBattery': False})
         upower.AddAC('AC', 'E2E mains adapter', dbus_interface=dbusmock.MOCK_IFACE)
         self.logind = self.spawn('logind', {})
-
-    def sleep_calls(self):
-        calls = self.logind.GetCalls(dbus_interface=dbusmock.MOCK_IFACE)
-        return [str(method) for _, method, _ in calls if method in SLEEP_METHODS]
 
     def thin_environment(self, **extra):
         """Only the bus, as env -i and some service managers leave it."""

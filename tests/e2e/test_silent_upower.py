@@ -8,11 +8,8 @@ device only after 2.5 s. Each change makes the dialog read the power status
 again; the dialog must still answer a key at once.
 """
 
-import contextlib
 import os
 import shutil
-import subprocess
-import sys
 import time
 import unittest
 
@@ -20,8 +17,10 @@ import dbus
 import dbusmock
 
 import test_unattended_run as e2e
-from test_unattended_run import DISPLAY_DEVICE, TorporaTestCase
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import DISPLAY_DEVICE, TorporaTestCase, tearDownModule
 from upower_mock import answer_display_device_after
+from x_server import XServer, xdotool
 
 ANSWER_DELAY_S = 2.5
 # Long enough for a change to reach the dialog as a notice (300 ms), short of
@@ -34,40 +33,6 @@ ANSWERED_WITHIN_S = 1.5
 STEP_TIMEOUT_S = 20
 
 
-@contextlib.contextmanager
-def xvfb():
-    """A display of its own, on the first free number."""
-    read_end, write_end = os.pipe()
-    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1024x768x24',
-                               '-nolisten', 'tcp'], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    try:
-        with os.fdopen(read_end) as numbers:
-            number = numbers.readline().strip()
-        if not number:
-            raise RuntimeError('Xvfb gave no display number')
-        yield f':{number}'
-    finally:
-        server.terminate()
-        server.wait(timeout=STEP_TIMEOUT_S)
-
-
-def xdotool(display, *arguments):
-    return subprocess.run(['xdotool', *arguments], env=dict(os.environ, DISPLAY=display), check=True,
-                          capture_output=True, text=True, timeout=STEP_TIMEOUT_S).stdout.split()
-
-
-@contextlib.contextmanager
-def window_manager(command, display):
-    manager = subprocess.Popen(command, env=dict(os.environ, DISPLAY=display),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
-        yield
-    finally:
-        manager.terminate()
-        manager.wait(timeout=STEP_TIMEOUT_S)
-
-
 @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
 class SilentUPowerTest(TorporaTestCase):
     # The display as a bare X server gives it; a subclass names a window manager.
@@ -77,9 +42,7 @@ class SilentUPowerTest(TorporaTestCase):
         super().setUp()
         self.spawn_logind()
         self.spawn_upower_on_battery()
-        self.display = self.enterContext(xvfb())
-        if self.WINDOW_MANAGER:
-            self.enterContext(window_manager(self.WINDOW_MANAGER, self.display))
+        self.display = self.enterContext(XServer(self.WINDOW_MANAGER)).name
 
     def press_apply(self, window):
         """Seconds from pressing Alt+A until the settings file is written."""
@@ -106,13 +69,10 @@ class SilentUPowerTest(TorporaTestCase):
             self.assertIsNone(process.poll(), process.stderr.read() if process.poll() is not None else '')
 
 
-@unittest.skipUnless(shutil.which('openbox'), 'needs openbox')
+@unittest.skipUnless(shutil.which('openbox') and shutil.which('xprop'), 'needs openbox and xprop')
 class SilentUPowerUnderOpenboxTest(SilentUPowerTest):
-    WINDOW_MANAGER = ['openbox', '--sm-disable']
+    WINDOW_MANAGER = 'openbox'
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

@@ -18,7 +18,8 @@ import unittest
 from pathlib import Path
 
 import test_unattended_run as e2e
-from test_unattended_run import EXPECTED_CALLS, TorporaTestCase
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import EXPECTED_CALLS, TorporaTestCase, tearDownModule
 
 SCENE = Path(__file__).with_name('pid_namespace_scene.py')
 PRIVATE_PID_NAMESPACE = ['unshare', '--pid', '--fork', '--mount-proc', '--kill-child', '--']
@@ -144,7 +145,4 @@ class VirtualMachineCensusTest(TorporaTestCase):
 
 
 if __name__ == '__main__':
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.TORPORA = sys.argv.pop(1)
-    unittest.main()
+    e2e.main(__doc__)

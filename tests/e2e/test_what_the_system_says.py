@@ -7,6 +7,7 @@ Usage: test_what_the_system_says.py PATH_OF_TORPORA [unittest arguments]
 import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 from pathlib import Path
@@ -22,14 +23,18 @@ NEEDS_AUTHORISATION = 'The system requires authorisation to suspend from this se
 
 # A stand-in for polkit's text agent: notes how it was started, says it is
 # ready by closing the notify descriptor, and notes when it is ended.
-FAKE_AGENT = '''#!/usr/bin/python3
+AGENT_START = '''#!/usr/bin/python3
 import os, signal, sys
-log = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'agent.log')
+here = os.path.dirname(os.path.abspath(__file__))
+log = os.path.join(here, 'agent.log')
 arguments = sys.argv[1:]
 with open(log, 'a') as out:
     out.write('started ' + ' '.join(arguments) + '\\n')
+with open(os.path.join(here, 'agent.pid'), 'w') as out:
+    out.write(str(os.getpid()))
 os.close(int(arguments[arguments.index('--notify-fd') + 1]))
-def end(*_):
+'''
+FAKE_AGENT = AGENT_START + '''def end(*_):
     with open(log, 'a') as out:
         out.write('ended\\n')
     sys.exit(0)
@@ -37,6 +42,14 @@ signal.signal(signal.SIGTERM, end)
 while True:
     signal.pause()
 '''
+# The agent of a background job, stopped as it reads the terminal (SIGTTIN):
+# it sees no signal but SIGKILL until it is let go on.
+STOPPED_AGENT = AGENT_START + '''os.kill(os.getpid(), signal.SIGSTOP)
+while True:
+    signal.pause()
+'''
+# A run whose agent ends as it should is over within moments.
+AGENT_RUN_TIMEOUT_S = 20
 
 
 class AbilityCheckTest(TorporaTestCase):
@@ -122,6 +135,29 @@ class AuthorisationTest(TorporaTestCase):
         self.assertEqual(len(runs), 2, runs)
         self.assertRegex(runs[0], r'^started --process [0-9]+ --notify-fd [0-9]+ --fallback$')
         self.assertEqual(runs[1], 'ended')
+
+    def test_stopped_agent_does_not_hold_up_the_run(self):
+        (self.agent_dir / 'pkttyagent').write_text(STOPPED_AGENT)
+        with self.environment() as environment:
+            terminal = Terminal(['/run'], environment)
+            try:
+                status = terminal.wait(timeout=AGENT_RUN_TIMEOUT_S)
+            finally:
+                terminal.close()
+                self.addCleanup(self.kill_agent)
+        self.assertEqual(status, 0, terminal.output)
+        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
+        self.assertFalse(os.path.exists(f'/proc/{self.agent_pid()}'), 'the agent was left behind')
+
+    def agent_pid(self):
+        return int((self.agent_dir / 'agent.pid').read_text())
+
+    def kill_agent(self):
+        # Only while the pid is still the agent's: once reaped, it may be anyone's.
+        with contextlib.suppress(FileNotFoundError, ValueError, ProcessLookupError):
+            pid = self.agent_pid()
+            if str(self.agent_dir).encode() in Path(f'/proc/{pid}/cmdline').read_bytes():
+                os.kill(pid, signal.SIGKILL)
 
     def test_refused_without_anyone_to_ask(self):
         cases = [

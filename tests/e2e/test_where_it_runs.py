@@ -19,6 +19,7 @@ import unittest
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
+from x_server import XServer
 
 NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
 DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
@@ -144,22 +145,12 @@ def xvfb():
     """A private X server; yields its DISPLAY."""
     if not shutil.which('Xvfb'):
         raise unittest.SkipTest('Xvfb is not installed (scripts/install-deps.sh installs it)')
-    read_end, write_end = os.pipe()
-    # -noreset: a server that resets when its last client leaves refuses the next one meanwhile.
-    server = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-nolisten', 'tcp', '-noreset',
-                               '-screen', '0', '800x600x24'],
-                              pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_end)
     try:
-        with os.fdopen(read_end) as numbers:
-            ready, _, _ = select.select([numbers], [], [], RUN_TIMEOUT_S)
-            number = numbers.readline().strip() if ready else ''
-        if not number:
-            raise unittest.SkipTest('Xvfb did not start')
-        yield f':{number}'
-    finally:
-        server.terminate()
-        server.wait(timeout=e2e.MOCK_STOP_TIMEOUT_S)
+        server = XServer()
+    except RuntimeError as error:
+        raise unittest.SkipTest(str(error))
+    with server:
+        yield server.name
 
 
 class QtOptionsTest(TorporaTestCase):

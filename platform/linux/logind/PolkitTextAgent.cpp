@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +19,8 @@ namespace {
 // The agent says it is ready by closing its end of the pipe once it has
 // registered with polkit; one that takes longer is not waited for.
 constexpr int kReadyTimeoutMs = 5'000;
+// How long an agent asked to end is given before it is killed.
+constexpr int kEndTimeoutMs = 1'000;
 
 void waitUntilClosed(int descriptor)
 {
@@ -37,6 +40,22 @@ void waitUntilClosed(int descriptor)
         if (read(descriptor, &byte, 1) <= 0)
             return;
     }
+}
+
+// Whether the child ends within the bound; false at once where the kernel
+// cannot say (no pidfds).
+bool endsWithin(pid_t pid, int timeoutMs)
+{
+    const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (processFd < 0)
+        return false;
+    pollfd state{processFd, POLLIN, 0};
+    int ready;
+    do
+        ready = poll(&state, 1, timeoutMs);
+    while (ready < 0 && errno == EINTR);
+    close(processFd);
+    return ready > 0;
 }
 
 }  // namespace
@@ -68,6 +87,11 @@ PolkitTextAgent::~PolkitTextAgent()
     if (m_pid <= 0)
         return;
     kill(m_pid, SIGTERM);
+    // An agent of a background job stops as it reads the terminal, and a stopped
+    // process acts on no signal but SIGKILL until it goes on.
+    kill(m_pid, SIGCONT);
+    if (!endsWithin(m_pid, kEndTimeoutMs))
+        kill(m_pid, SIGKILL);
     while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
     }
 }

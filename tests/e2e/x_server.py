@@ -1,0 +1,99 @@
+"""A private X server for the end-to-end suites: Xvfb on a display number it
+picks itself, since other suites run theirs at the same time, optionally with
+a window manager that is waited for."""
+
+import os
+import select
+import subprocess
+import time
+
+# Starting a server or a window manager takes moments; these only keep a
+# broken run from hanging the suite.
+START_TIMEOUT_S = 30
+STEP_TIMEOUT_S = 20
+
+
+class LineReader:
+    """Lines of a pipe as they come, each wait bounded by a deadline."""
+
+    def __init__(self, fd):
+        self.fd = fd
+        self.pending = b''
+
+    def next(self, deadline):
+        """The next line, or None once the deadline has passed or the pipe has ended."""
+        while b'\n' not in self.pending:
+            remaining = deadline - time.monotonic()
+            if remaining <= 0 or not select.select([self.fd], [], [], remaining)[0]:
+                return None
+            chunk = os.read(self.fd, 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+        line, self.pending = self.pending.split(b'\n', 1)
+        return line.decode(errors='replace')
+
+
+def xdotool(display, *arguments, check=True):
+    """What xdotool printed on the display, word by word."""
+    return subprocess.run(['xdotool', *arguments], env=dict(os.environ, DISPLAY=display), check=check,
+                          capture_output=True, text=True, timeout=STEP_TIMEOUT_S).stdout.split()
+
+
+class XServer:
+    """Xvfb on a free display number, optionally managed by a window manager."""
+
+    def __init__(self, window_manager=None):
+        self.processes = []
+        read_end, write_end = os.pipe()
+        # -noreset: a server that resets when its last client leaves refuses the
+        # clients that come meanwhile.
+        self.processes.append(subprocess.Popen(
+            ['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1024x768x24', '-noreset', '-nolisten', 'tcp'],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        os.close(write_end)
+        # The server writes the number and the newline apart, and dies if the
+        # pipe is closed in between.
+        number = LineReader(read_end).next(time.monotonic() + START_TIMEOUT_S)
+        os.close(read_end)
+        if not number or not number.strip():
+            self.close()
+            raise RuntimeError('Xvfb did not start')
+        self.name = ':' + number.strip()
+        self.window_manager = window_manager
+        if window_manager:
+            self.processes.append(subprocess.Popen(
+                [window_manager, '--sm-disable'], env=dict(os.environ, DISPLAY=self.name),
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+            if not self.window_manager_runs():
+                self.close()
+                raise RuntimeError(f'{window_manager} did not start')
+
+    def window_manager_runs(self):
+        # A window mapped while the manager is still starting may never be shown.
+        # The root window names the manager's window once it runs; xprop cannot
+        # watch a property that is not there yet, so this one is asked for again.
+        deadline = time.monotonic() + START_TIMEOUT_S
+        while time.monotonic() < deadline:
+            answer = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'],
+                                    env=dict(os.environ, DISPLAY=self.name), capture_output=True, text=True,
+                                    timeout=STEP_TIMEOUT_S)
+            if 'window id' in answer.stdout:
+                return True
+            time.sleep(0.05)
+        return False
+
+    def xdotool(self, *arguments, check=True):
+        return xdotool(self.name, *arguments, check=check)
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.terminate()
+            process.wait(timeout=STEP_TIMEOUT_S)
+        self.processes = []
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
