@@ -10,6 +10,7 @@ again; the dialog must still answer a key at once.
 
 import contextlib
 import os
+import select
 import shutil
 import subprocess
 import sys
@@ -57,15 +58,34 @@ def xdotool(display, *arguments):
                           capture_output=True, text=True, timeout=STEP_TIMEOUT_S).stdout.split()
 
 
+# What openbox's start-up command prints once it manages the display.
+MANAGING = 'openbox manages the display'
+
+
 @contextlib.contextmanager
 def window_manager(command, display):
-    manager = subprocess.Popen(command, env=dict(os.environ, DISPLAY=display),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """openbox, once it manages the display.
+
+    A window mapped while openbox is still starting can be left unmapped and
+    unmanaged for good, so nothing is shown before openbox runs the start-up
+    command, which it does once it manages the windows there are.
+    """
+    manager = subprocess.Popen([*command, '--startup', f'echo {MANAGING}'], env=dict(os.environ, DISPLAY=display),
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        said = b''
+        while MANAGING.encode() not in said:
+            ready, _, _ = select.select([manager.stdout], [], [], max(0, deadline - time.monotonic()))
+            chunk = os.read(manager.stdout.fileno(), 4096) if ready else b''
+            if not chunk:
+                raise AssertionError(f'{command[0]} did not start managing the display: {said!r}')
+            said += chunk
         yield
     finally:
         manager.terminate()
         manager.wait(timeout=STEP_TIMEOUT_S)
+        manager.stdout.close()
 
 
 @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
