@@ -25,6 +25,10 @@ NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
 DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
 # What the intermediate process of a background job exits with when the job was stopped.
 JOB_STOPPED = 99
+# A display no X server holds: Xvfb -displayfd takes the first free number below
+# 59535 and xvfb-run -a counts up from 99, so the servers of tests running beside
+# this one never get this far.
+NO_X_SERVER = ':59999'
 
 
 # Runs the command that follows in a network namespace of its own, where packets
@@ -78,12 +82,12 @@ class UnusableDisplayTest(TorporaTestCase):
     def test_runs_as_without_a_display(self):
         here = ((), '')
         cases = [
-            ('no X server', {'DISPLAY': ':77'}, here),
+            ('no X server', {'DISPLAY': NO_X_SERVER}, here),
             ('X server that never answers', {'DISPLAY': self.silent_x_server()}, here),
             ('X host that does not answer', {'DISPLAY': '10.9.9.2:0'}, unanswered_network()),
             ('no Wayland compositor', {'WAYLAND_DISPLAY': 'wayland-9'}, here),
             ('xcb asked for without DISPLAY', {'QT_QPA_PLATFORM': 'xcb'}, here),
-            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': ':77'}, here),
+            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': NO_X_SERVER}, here),
             ('wayland asked for, no compositor', {'QT_QPA_PLATFORM': 'wayland'}, here),
         ]
         for name, changes, (prefix, why_not) in cases:

@@ -12,6 +12,9 @@ import time
 START_TIMEOUT_S = 30
 STEP_TIMEOUT_S = 20
 
+# What the window manager's start-up command prints once it manages the display.
+MANAGING = 'the window manager manages the display'
+
 
 class LineReader:
     """Lines of a pipe as they come, each wait bounded by a deadline."""
@@ -62,25 +65,24 @@ class XServer:
         self.name = ':' + number.strip()
         self.window_manager = window_manager
         if window_manager:
-            self.processes.append(subprocess.Popen(
-                [window_manager, '--sm-disable'], env=dict(os.environ, DISPLAY=self.name),
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-            if not self.window_manager_runs():
+            # A window mapped while the manager is still starting may be left unmapped
+            # and unmanaged for good. openbox runs its start-up command once it manages
+            # the display, so nothing is shown before that command has spoken.
+            manager = subprocess.Popen(
+                [window_manager, '--sm-disable', '--startup', f'echo {MANAGING}'],
+                env=dict(os.environ, DISPLAY=self.name), stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            self.processes.append(manager)
+            if not self.manager_says(manager, MANAGING):
                 self.close()
-                raise RuntimeError(f'{window_manager} did not start')
+                raise RuntimeError(f'{window_manager} did not start managing the display')
 
-    def window_manager_runs(self):
-        # A window mapped while the manager is still starting may never be shown.
-        # The root window names the manager's window once it runs; xprop cannot
-        # watch a property that is not there yet, so this one is asked for again.
+    @staticmethod
+    def manager_says(manager, line):
+        reader = LineReader(manager.stdout.fileno())
         deadline = time.monotonic() + START_TIMEOUT_S
-        while time.monotonic() < deadline:
-            answer = subprocess.run(['xprop', '-root', '_NET_SUPPORTING_WM_CHECK'],
-                                    env=dict(os.environ, DISPLAY=self.name), capture_output=True, text=True,
-                                    timeout=STEP_TIMEOUT_S)
-            if 'window id' in answer.stdout:
+        while (said := reader.next(deadline)) is not None:
+            if said == line:
                 return True
-            time.sleep(0.05)
         return False
 
     def xdotool(self, *arguments, check=True):
@@ -90,6 +92,8 @@ class XServer:
         for process in reversed(self.processes):
             process.terminate()
             process.wait(timeout=STEP_TIMEOUT_S)
+            if process.stdout:
+                process.stdout.close()
         self.processes = []
 
     def __enter__(self):

@@ -1,5 +1,6 @@
 #include "tests/power/DbusMockTemplate.h"
 
+#include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QEventLoop>
@@ -69,6 +70,18 @@ bool DbusMockTemplate::start()
 QString DbusMockTemplate::error() const
 {
     return m_error;
+}
+
+bool DbusMockTemplate::catchUp()
+{
+    // The mock answers in the order it was called, after the signals each call set off.
+    if (!call(QDBusMessage::createMethodCall(m_service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
+                                             QStringLiteral("Ping"))))
+        return false;
+    // An answer to a call made without waiting reaches its watcher one posted event later than a signal.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    return true;
 }
 
 bool DbusMockTemplate::call(const QDBusMessage& message)

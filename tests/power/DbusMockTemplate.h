@@ -20,6 +20,9 @@ public:
     // when it did not get there.
     bool start();
     QString error() const;
+    // Returns once the mock has dealt with every call sent to it before, and
+    // hands over what it sent meanwhile.
+    bool catchUp();
 
 protected:
     // Sends a call to the mock; false with error() set when it failed.

@@ -44,6 +44,17 @@ bool UPowerMock::answerDisplayDeviceAfter(int delayMs)
                       QStringLiteral("ret = dbus.ObjectPath('%1')").arg(kDisplayDevicePath));
 }
 
+bool UPowerMock::unplugWhileAnswering()
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                          QStringLiteral("AddMethod"));
+    message << QStringLiteral("org.freedesktop.DBus.Properties") << QStringLiteral("GetAll") << QStringLiteral("s")
+            << QStringLiteral("a{sv}")
+            << QStringLiteral("ret = dict(self.props[args[0]]); "
+                              "self.Set('%1', 'OnBattery', dbus.Boolean(True))").arg(m_service);
+    return call(message);
+}
+
 bool UPowerMock::setOnBattery(bool onBattery)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(

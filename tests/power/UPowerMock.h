@@ -28,4 +28,7 @@ public:
     // From now on the display device's properties and its path are given only
     // after the delay; the daemon's signals still go out at once.
     bool answerDisplayDeviceAfter(int delayMs);
+    // From now on the daemon answers for its properties as they were when asked,
+    // and is unplugged before the answer goes out: its signal comes first.
+    bool unplugWhileAnswering();
 };

@@ -71,6 +71,7 @@ private slots:
     void answersFromTheSignalsWhileUPowerIsSlow();
     void waitsInVainOnlyOnce();
     void forgetsWhatUPowerSaidWhenItGoes();
+    void changeHeardWhileAnAnswerIsAwaitedStands();
 
 private:
     std::unique_ptr<PrivateBus> m_bus;
@@ -165,6 +166,20 @@ void TestPowerStatusWatch::forgetsWhatUPowerSaidWhenItGoes()
     m_bus->deliverSignals();
 
     QCOMPARE(timedRead(source).batteryFlag, 128);
+}
+
+// An answer asked for before a change may reach the program after the change's
+// signal; the signal is the newer word.
+void TestPowerStatusWatch::changeHeardWhileAnAnswerIsAwaitedStands()
+{
+    LinuxPowerStatusSource source(m_bus->connection(), m_sysfs->path());
+    QCOMPARE(timedRead(source).acLineStatus, 1);
+    QVERIFY2(m_upower->unplugWhileAnswering(), qPrintable(m_upower->error()));
+
+    const std::unique_ptr<platform::DialogWindow> window = openWindow();  // asks for the whole status
+    QVERIFY2(m_upower->catchUp(), qPrintable(m_upower->error()));
+
+    QCOMPARE(timedRead(source).acLineStatus, 0);
 }
 
 QTEST_MAIN(TestPowerStatusWatch)

@@ -101,8 +101,7 @@ void UPowerStatusModel::onDaemonPropertiesChanged(const QString&, const QVariant
                                                   const QStringList& invalidated)
 {
     merge(m_daemon, changed);
-    if (!invalidated.isEmpty())
-        refresh();
+    heardAChange(invalidated);
 }
 
 void UPowerStatusModel::onDevicePropertiesChanged(const QString&, const QVariantMap& changed,
@@ -111,7 +110,14 @@ void UPowerStatusModel::onDevicePropertiesChanged(const QString&, const QVariant
     if (message.path() != m_reader.displayDevicePath())
         return;
     merge(m_displayDevice, changed);
-    if (!invalidated.isEmpty())
+    heardAChange(invalidated);
+}
+
+void UPowerStatusModel::heardAChange(const QStringList& invalidated)
+{
+    if (m_answersAwaited > 0)
+        m_changedWhileAsking = true;
+    else if (!invalidated.isEmpty())
         refresh();
 }
 
@@ -171,12 +177,16 @@ void UPowerStatusModel::askProperties(const QString& devicePath, unsigned genera
                 return;
             --m_answersAwaited;
             const QDBusPendingReply<QVariantMap> reply = *call;
-            if (reply.isValid())
+            if (reply.isValid() && !m_changedWhileAsking)
                 into = reply.value();
+            // What the signals told stands; the whole status is asked for once more.
+            if (m_answersAwaited == 0 && m_changedWhileAsking)
+                refresh();
         };
         connect(new QDBusPendingCallWatcher(std::move(pending), this), &QDBusPendingCallWatcher::finished, this, take);
     };
     m_answersAwaited = 2;
+    m_changedWhileAsking = false;
     ask(m_reader.askDaemonProperties(), m_daemon);
     ask(m_reader.askDisplayDeviceProperties(devicePath), m_displayDevice);
 }

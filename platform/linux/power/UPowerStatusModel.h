@@ -43,6 +43,7 @@ private slots:
 
 private:
     std::optional<PowerObservation> lastHeard() const;
+    void heardAChange(const QStringList& invalidated);
     void readFromTheDaemon();
     void dropAnswersAwaited();
     void forget();
@@ -60,6 +61,9 @@ private:
     // request sent before is older than what is known, and is dropped.
     unsigned m_generation = 0;
     int m_answersAwaited = 0;
+    // A change heard while answers are awaited may be newer than they are, as
+    // QtDBus can hand over an answer after a signal the daemon sent later.
+    bool m_changedWhileAsking = false;
 };
 
 }  // namespace platform
