@@ -11,10 +11,13 @@ settings dialog one second after the dialog has appeared.
 """
 
 import contextlib
+import fcntl
 import os
 import socket
 import subprocess
+import struct
 import sys
+import termios
 import threading
 import time
 
@@ -59,6 +62,16 @@ class Sink:
         with contextlib.suppress(OSError):
             while connection.recv(65536):
                 pass
+
+
+def wait_until_delivered(connection):
+    """Returns once the peer has acknowledged everything sent on connection."""
+    deadline = time.monotonic() + STEP_TIMEOUT_S
+    # For a TCP socket the output queue counts what is unsent or not yet acknowledged.
+    while struct.unpack('i', fcntl.ioctl(connection, termios.TIOCOUTQ, b'\0' * 4))[0]:
+        if time.monotonic() > deadline:
+            raise AssertionError(f'the peer did not take what was sent within {STEP_TIMEOUT_S} s')
+        time.sleep(0.01)
 
 
 class Sender:
@@ -136,6 +149,8 @@ def old_idle_connection():
     with socket.create_connection(('127.0.0.1', 445), timeout=STEP_TIMEOUT_S) as connection:
         for _ in range(64):
             connection.sendall(CHUNK)
+        # Otherwise the tail of the transfer may still be on its way when the run starts.
+        wait_until_delivered(connection)
         yield
 
 
