@@ -236,7 +236,7 @@ def main():
                [dialogs / 'bench_program_dialog', 'first-paint'], [dialogs / 'bench_bare_dialog', 'first-paint'],
                lambda run: run.wall_s * 1e3),
     ]
-    idle_cost = Figure(f'idle cost (CPU, dialog open {arguments.idle_seconds} s, both probes on)', 'ms', 1.3,
+    idle_cost = Figure(f'idle cost (CPU, dialog open {arguments.idle_seconds} s, both probes on)', 'ms', 1.1,
                        [dialogs / 'bench_program_dialog', *idle], [dialogs / 'bench_bare_dialog', *idle],
                        lambda run: run.reported('cpu_us') / 1e3)
     memory = Figure('memory (peak resident, dialog open)', 'MiB', 1.2, None, None, None)
