@@ -9,7 +9,12 @@ namespace platform {
 
 std::optional<std::string_view> readProcFile(const std::filesystem::path& file, std::span<char> buffer)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    return readProcFileAt(AT_FDCWD, file.c_str(), buffer);
+}
+
+std::optional<std::string_view> readProcFileAt(int directoryFd, const char* name, std::span<char> buffer)
+{
+    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     std::size_t length = 0;

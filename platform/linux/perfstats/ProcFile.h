@@ -11,4 +11,8 @@ namespace platform {
 // inside a number. Nullopt when the file cannot be read.
 std::optional<std::string_view> readProcFile(const std::filesystem::path& file, std::span<char> buffer);
 
+// The same for a file named relative to an open directory, which spares the kernel
+// looking up the directory's path again.
+std::optional<std::string_view> readProcFileAt(int directoryFd, const char* name, std::span<char> buffer);
+
 }  // namespace platform

@@ -1,6 +1,5 @@
 #include "platform/linux/perfstats/ProcessCensus.h"
 
-#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstring>
 
 #include "platform/linux/perfstats/BootTicks.h"
+#include "platform/linux/perfstats/ProcFile.h"
 
 namespace platform {
 namespace {
@@ -192,16 +192,12 @@ void ProcessCensus::list()
 
 std::optional<pid_t> ProcessCensus::readLastPid() const
 {
-    const int fd = ::openat(::dirfd(m_procDirectory), "loadavg", O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
     std::array<char, 128> buffer;
-    const ssize_t length = ::read(fd, buffer.data(), buffer.size());
-    ::close(fd);
-    if (length <= 0)
+    const std::optional<std::string_view> read = readProcFileAt(::dirfd(m_procDirectory), "loadavg", buffer);
+    if (!read || read->empty())
         return std::nullopt;
     // "0.52 0.58 0.59 2/286 12345": the last field is the pid handed out last.
-    std::string_view text(buffer.data(), static_cast<std::size_t>(length));
+    std::string_view text = *read;
     while (text.ends_with('\n'))
         text.remove_suffix(1);
     const std::string_view field = text.substr(text.rfind(' ') + 1);
@@ -216,15 +212,11 @@ std::optional<ProcessCensus::Process> ProcessCensus::examine(const Listed& liste
 {
     const int procFd = ::dirfd(m_procDirectory);
     const auto statPath = processPath(listed.pid, "stat");
-    const int fd = ::openat(procFd, statPath.data(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    std::array<char, 1024> buffer;
+    const std::optional<std::string_view> text = readProcFileAt(procFd, statPath.data(), buffer);
+    if (!text || text->empty())
         return std::nullopt;
-    std::array<char, 1024> text;
-    const ssize_t length = ::read(fd, text.data(), text.size());
-    ::close(fd);
-    if (length <= 0)
-        return std::nullopt;
-    const std::optional<StatLine> stat = parseStat(std::string_view(text.data(), static_cast<std::size_t>(length)));
+    const std::optional<StatLine> stat = parseStat(*text);
     if (!stat)
         return std::nullopt;
 
