@@ -50,6 +50,15 @@ PowerObservation battery(Mains mains, bool charging, std::optional<double> perce
         .mains = mains, .batteryPresent = true, .charging = charging, .percentage = percentage, .level = level};
 }
 
+// A whole blocking read, as the status model makes it before it has heard anything.
+std::optional<PowerObservation> observe(UPowerReader& reader)
+{
+    const std::optional<UPowerReader::Properties> properties = reader.readProperties();
+    if (!properties)
+        return std::nullopt;
+    return UPowerReader::observationFrom(properties->daemon, properties->displayDevice);
+}
+
 }  // namespace
 
 class TestUPowerReader : public QObject {
@@ -192,7 +201,8 @@ void TestUPowerReader::readsTheDaemonOverTheBus()
     QVERIFY2(m_upower->setOnBattery(onBattery), qPrintable(m_upower->error()));
     QVERIFY2(m_upower->setDisplayDevice(type, state, percentage, isPresent, warningLevel), qPrintable(m_upower->error()));
 
-    const std::optional<PowerObservation> observation = UPowerReader(m_bus->connection()).read();
+    UPowerReader reader(m_bus->connection());
+    const std::optional<PowerObservation> observation = observe(reader);
 
     QVERIFY(observation);
     QCOMPARE(*observation, expected);
@@ -206,12 +216,12 @@ void TestUPowerReader::readsAgainWhatChanged()
     QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kCharging, 57.0, true, kWarningNone),
              qPrintable(m_upower->error()));
     UPowerReader reader(m_bus->connection());
-    QCOMPARE(reader.read(), battery(Mains::Online, true, 57, Level::Normal));
+    QCOMPARE(observe(reader), battery(Mains::Online, true, 57, Level::Normal));
 
     QVERIFY2(m_upower->setOnBattery(true), qPrintable(m_upower->error()));
     QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kDischarging, 20.0, true, kWarningLow),
              qPrintable(m_upower->error()));
-    QCOMPARE(reader.read(), battery(Mains::Offline, false, 20, Level::Low));
+    QCOMPARE(observe(reader), battery(Mains::Offline, false, 20, Level::Low));
 }
 
 // One mock serves every test that needs it; the table tests above run without it.
@@ -240,8 +250,10 @@ void TestUPowerReader::nothingWithoutTheDaemon()
     const QDBusConnection noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
                                                                 QStringLiteral("torpora-no-bus"));
 
-    QVERIFY(!UPowerReader(busWithoutUPower.connection()).read());
-    QVERIFY(!UPowerReader(noBus).read());
+    UPowerReader readerWithoutUPower(busWithoutUPower.connection());
+    UPowerReader readerWithoutBus(noBus);
+    QVERIFY(!observe(readerWithoutUPower));
+    QVERIFY(!observe(readerWithoutBus));
 }
 
 QTEST_GUILESS_MAIN(TestUPowerReader)

@@ -59,14 +59,6 @@ UPowerReader::UPowerReader(QDBusConnection bus)
 
 // Calls that do not wait on each other's answers are in flight together, so a
 // read waits on UPower once, or twice the first time.
-std::optional<PowerObservation> UPowerReader::read()
-{
-    const std::optional<Properties> properties = readProperties();
-    if (!properties)
-        return std::nullopt;
-    return observationFrom(properties->daemon, properties->displayDevice);
-}
-
 std::optional<UPowerReader::Properties> UPowerReader::readProperties()
 {
     if (!m_bus.isConnected())

@@ -23,12 +23,10 @@ public:
 
     explicit UPowerReader(QDBusConnection bus);
 
-    // Nothing when UPower does not answer, answers with an error, takes too
-    // long or answers in types it does not use.
-    std::optional<PowerObservation> read();
-    // The same read, before the answers are looked at.
+    // Nothing when UPower does not answer, answers with an error or takes too long.
     std::optional<Properties> readProperties();
 
+    // Nothing when the answers are in types UPower does not use.
     static std::optional<PowerObservation> observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice);
 
     // The calls a read is made of, for asking without waiting; each gives up
