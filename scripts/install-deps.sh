@@ -31,7 +31,10 @@ test_packages=(
     fonts-dejavu-core
     fonts-noto-core
     fonts-cantarell
+    # the clang build of the tree and its fuzz targets
     clang libclang-rt-14-dev
+    # scripts/check-format.sh
+    clang-format
     # The package test: cpack needs dpkg-dev and file; the .deb, its metainfo
     # and its desktop entry are checked by lintian, appstream and desktop-file-utils.
     dpkg-dev
