@@ -2,6 +2,7 @@
 
 #include "app/ActivityMonitor.h"
 #include "app/Alert.h"
+#include "app/BatteryState.h"
 #include "app/RunCommandLineInfo.h"
 #include "app/StartupStatus.h"
 #include "res/resource.h"
@@ -155,32 +156,32 @@ bool CPowerSaverApp::ReadPowerStatus()
         Alert(IDS_NO_APM, MB_ICONSTOP);
         return false;
     }
-    m_nBatteryState = 0;
-    if (status.ACLineStatus == 1) {
+    m_nBatteryState = kBatteryStateOnMains;
+    if (status.ACLineStatus == AC_LINE_ONLINE) {
         m_bOnMains = 1;
     } else {
         m_bOnMains = 0;
-        m_nBatteryState = 2;
+        m_nBatteryState = kBatteryStateOffMains;
     }
     m_bBatteryPresent = 1;
     // Whole values, not bits: a combination such as high and charging matches none.
     switch (status.BatteryFlag) {
-    case 1:
-        m_nBatteryState = 3;
+    case BATTERY_FLAG_HIGH:
+        m_nBatteryState = kBatteryStateHigh;
         break;
-    case 2:
-        m_nBatteryState = 4;
+    case BATTERY_FLAG_LOW:
+        m_nBatteryState = kBatteryStateLow;
         break;
-    case 4:
-        m_nBatteryState = 5;
+    case BATTERY_FLAG_CRITICAL:
+        m_nBatteryState = kBatteryStateCritical;
         break;
-    case 8:
-        m_nBatteryState = 1;
+    case BATTERY_FLAG_CHARGING:
+        m_nBatteryState = kBatteryStateCharging;
         break;
     default:
         break;
     }
-    if (status.BatteryFlag == 128)
+    if (status.BatteryFlag == BATTERY_FLAG_NO_BATTERY)
         m_bBatteryPresent = 0;
     return true;
 }

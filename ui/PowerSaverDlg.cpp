@@ -1,5 +1,6 @@
 #include "ui/PowerSaverDlg.h"
 
+#include "app/BatteryState.h"
 #include "app/PowerSaverApp.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpLauncher.h"
@@ -12,9 +13,10 @@ constexpr int GRACE_PERIOD_MAX = 60;
 constexpr UINT ANIMATE_LAST_FRAME = 0xFFFF;
 constexpr UINT ANIMATE_ENDLESSLY = static_cast<UINT>(-1);
 
-// What the battery animation shows for each battery state code, in words for
-// screen readers, which read an animation's window text.
-constexpr UINT BATTERY_ANIMATION_NAMES[] = {
+// What the battery animation shows for each battery state code, from
+// kBatteryStateOnMains to kBatteryStateCritical, in words for screen readers,
+// which read an animation's window text.
+constexpr UINT kBatteryAnimationNames[] = {
     IDS_ANIM_NOT_CHARGING, IDS_ANIM_CHARGING, IDS_ANIM_DISCHARGING, IDS_ANIM_HIGH, IDS_ANIM_LOW, IDS_ANIM_CRITICAL,
 };
 
@@ -144,12 +146,12 @@ void CPowerSaverDlg::PlayPowerAnimations()
     UINT nClip = IDR_AVI_DISCHARGING;
     if (!m_bBatteryPresent)
         nClip = IDR_AVI_NOBATTERY;
-    else if (m_nBatteryState == 1)
+    else if (m_nBatteryState == kBatteryStateCharging)
         nClip = IDR_AVI_CHARGING;
     m_animBattery.Open(nClip);
-    const bool bKnownState = m_nBatteryState >= 0 && m_nBatteryState <= 5;
+    const bool bKnownState = m_nBatteryState >= kBatteryStateOnMains && m_nBatteryState <= kBatteryStateCritical;
     SetWindowTextFromString(m_animBattery, !m_bBatteryPresent ? IDS_ANIM_NO_BATTERY
-                                           : bKnownState      ? BATTERY_ANIMATION_NAMES[m_nBatteryState]
+                                           : bKnownState      ? kBatteryAnimationNames[m_nBatteryState]
                                                               : IDS_ANIM_NOT_CHARGING);
 
     if (!m_bBatteryPresent) {
@@ -158,17 +160,17 @@ void CPowerSaverDlg::PlayPowerAnimations()
     }
     // The clip starts at the frame that shows the battery's level.
     switch (m_nBatteryState) {
-    case 1:
-    case 2:
+    case kBatteryStateCharging:
+    case kBatteryStateOffMains:
         m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
         break;
-    case 3:
+    case kBatteryStateHigh:
         m_animBattery.Play(1, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
         break;
-    case 4:
+    case kBatteryStateLow:
         m_animBattery.Play(2, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
         break;
-    case 5:
+    case kBatteryStateCritical:
         m_animBattery.Play(3, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
         break;
     default:
