@@ -2,16 +2,16 @@
 
 #include "app/BatteryState.h"
 #include "app/PowerSaverApp.h"
+#include "platform/AnimationTarget.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
 
+using platform::AnimationTarget;
+
 constexpr int GRACE_PERIOD_MIN = 0;
 constexpr int GRACE_PERIOD_MAX = 60;
-
-constexpr UINT ANIMATE_LAST_FRAME = 0xFFFF;
-constexpr UINT ANIMATE_ENDLESSLY = static_cast<UINT>(-1);
 
 // What the battery animation shows for each battery state code, from
 // kBatteryStateOnMains to kBatteryStateCritical, in words for screen readers,
@@ -137,7 +137,7 @@ bool CPowerSaverDlg::RefreshPowerStatus()
 void CPowerSaverDlg::PlayPowerAnimations()
 {
     if (m_bOnMains)
-        m_animMains.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animMains.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
     else
         m_animMains.Play(0, 0, 0);
     SetWindowTextFromString(m_animMains, m_bOnMains ? IDS_ANIM_ON_MAINS : IDS_ANIM_OFF_MAINS);
@@ -155,23 +155,23 @@ void CPowerSaverDlg::PlayPowerAnimations()
                                                               : IDS_ANIM_NOT_CHARGING);
 
     if (!m_bBatteryPresent) {
-        m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animBattery.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         return;
     }
     // The clip starts at the frame that shows the battery's level.
     switch (m_nBatteryState) {
     case kBatteryStateCharging:
     case kBatteryStateOffMains:
-        m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animBattery.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
     case kBatteryStateHigh:
-        m_animBattery.Play(1, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animBattery.Play(1, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
     case kBatteryStateLow:
-        m_animBattery.Play(2, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animBattery.Play(2, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
     case kBatteryStateCritical:
-        m_animBattery.Play(3, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animBattery.Play(3, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
     default:
         break;
