@@ -9,11 +9,6 @@ constexpr const char* MAKER_EMAIL = "torpora@ostrelle.example";
 constexpr const char* MAKER_WEB_ADDRESS = "https://ostrelle.example/torpora/";
 constexpr const char* MAILTO_PREFIX = "mailto: ";
 
-BOOL ShellOpened(HINSTANCE hResult)
-{
-    return reinterpret_cast<INT_PTR>(hResult) > 32;
-}
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
@@ -44,13 +39,13 @@ BOOL CAboutDlg::OnInitDialog()
 
 void CAboutDlg::OnWebButton()
 {
-    if (!ShellOpened(ShellExecuteA(m_hWnd, "open", MAKER_WEB_ADDRESS, nullptr, nullptr, SW_SHOWNORMAL)))
+    if (!ShellExecuteSucceeded(ShellExecuteA(m_hWnd, "open", MAKER_WEB_ADDRESS, nullptr, nullptr, SW_SHOWNORMAL)))
         Alert(IDS_WEB_FAILED, MB_ICONEXCLAMATION);
 }
 
 void CAboutDlg::OnMailButton()
 {
     const CString strMailTo = CString(MAILTO_PREFIX) + CString(MAKER_EMAIL);
-    if (!ShellOpened(ShellExecuteA(m_hWnd, "open", strMailTo, nullptr, nullptr, SW_SHOWNORMAL)))
+    if (!ShellExecuteSucceeded(ShellExecuteA(m_hWnd, "open", strMailTo, nullptr, nullptr, SW_SHOWNORMAL)))
         Alert(IDS_EMAIL_FAILED, MB_ICONEXCLAMATION);
 }

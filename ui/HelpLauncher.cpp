@@ -65,7 +65,7 @@ void OpenHelpFile(CWnd* pOwner)
     if (helpPath)
         hResult = ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : nullptr, "open", helpPath->c_str(), nullptr, nullptr,
                                 SW_SHOWNORMAL);
-    if (reinterpret_cast<INT_PTR>(hResult) <= 32) {
+    if (!ShellExecuteSucceeded(hResult)) {
         CString strFailFormat;
         strFailFormat.LoadString(IDS_HELP_FAILED);
         CString strMessage;
