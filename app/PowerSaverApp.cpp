@@ -6,6 +6,7 @@
 #include "app/RunCommandLineInfo.h"
 #include "app/StartupStatus.h"
 #include "res/resource.h"
+#include "settings/DialogSettings.h"
 #include "ui/CountdownDlg.h"
 #include "ui/PowerSaverDlg.h"
 
@@ -51,15 +52,7 @@ int CPowerSaverApp::RunUnattended()
 int CPowerSaverApp::RunInteractive()
 {
     CPowerSaverDlg dialog(nullptr);
-    dialog.m_bMainsEnable = m_bMainsEnable;
-    dialog.m_bBatteryEnable = m_bBatteryEnable;
-    dialog.m_nMainsMode = m_nMainsMode;
-    dialog.m_nBatteryMode = m_nBatteryMode;
-    dialog.m_nMainsNice = m_nMainsNice;
-    dialog.m_nBatteryNice = m_nBatteryNice;
-    dialog.m_nGracePeriod = m_nGracePeriod;
-    dialog.m_bDosBox = g_nDosBox;
-    dialog.m_bNetActivity = g_nNetActivity;
+    CopySettingsToDialog(*this, dialog);
     dialog.m_bOnMains = m_bOnMains;
     dialog.m_nBatteryState = m_nBatteryState;
     dialog.m_bBatteryPresent = m_bBatteryPresent;

@@ -6,7 +6,7 @@
 #include "app/Alert.h"
 #include "app/PowerSaverApp.h"
 #include "res/resource.h"
-#include "ui/PowerSaverDlg.h"
+#include "settings/DialogSettings.h"
 
 void CPowerSaverApp::LoadSettings()
 {
@@ -24,15 +24,7 @@ void CPowerSaverApp::LoadSettings()
 bool CPowerSaverApp::SaveSettings(CPowerSaverDlg& dialog)
 {
     // The running program takes the new values whether or not they can be stored.
-    m_nGracePeriod = dialog.m_nGracePeriod;
-    m_bMainsEnable = dialog.m_bMainsEnable;
-    m_bBatteryEnable = dialog.m_bBatteryEnable;
-    m_nMainsMode = dialog.m_nMainsMode;
-    m_nBatteryMode = dialog.m_nBatteryMode;
-    m_nMainsNice = dialog.m_nMainsNice;
-    m_nBatteryNice = dialog.m_nBatteryNice;
-    g_nDosBox = dialog.m_bDosBox;
-    g_nNetActivity = dialog.m_bNetActivity;
+    CopySettingsFromDialog(dialog, *this);
 
     const struct {
         const char* name;
