@@ -4,6 +4,7 @@
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
+#include "tests/support/ProgramSettings.h"
 
 using platform::fake::FakeUser;
 
@@ -385,13 +386,12 @@ void tst_Startup::userChangesTheSettingsAndSuspends()
     QCOMPARE(harness.run(), 0);
 
     QCOMPARE(harness.platform.profile.writtenEntries.size(), 9u);
-    const auto& values = harness.platform.profile.values;
-    QCOMPARE(values.at("Settings/Grace Period"), std::string("2"));
-    QCOMPARE(values.at("Settings/Battery Mode"), std::string("0"));
-    QCOMPARE(values.at("Settings/Battery Nice"), std::string("1"));
-    QCOMPARE(values.at("Settings/Mains Mode"), std::string("1"));
-    QCOMPARE(values.at("Settings/Net Activity"), std::string("1"));
-    QCOMPARE(values.at("Settings/DOS Box"), std::string("0"));
+    SettingValues expected = kDefaultSettings;
+    expected.gracePeriod = 2;
+    expected.batteryMode = 0;
+    expected.batteryNice = 1;
+    expected.dosBox = 0;
+    QCOMPARE(storedSettings(harness.platform.profile), expected);
     QCOMPARE(steps.front(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
     QCOMPARE(std::count(steps.begin(), steps.end(), static_cast<UINT>(IDD_COUNTDOWN)), 3);
     const auto& requests = harness.platform.powerState.requests;
