@@ -21,7 +21,7 @@ BOOL CPowerSaverApp::InitInstance()
     m_bBatteryPresent = 0;
 
     if (!ReadPowerStatus())
-        return STARTUP_NO_POWER_STATUS;
+        return kStartupNoPowerStatus;
 
     StartActivityMonitor();
 
@@ -38,14 +38,14 @@ int CPowerSaverApp::RunUnattended()
     if (m_bOnMains) {
         if (!m_bMainsEnable) {
             StopActivityMonitor();
-            return STARTUP_FINISHED;
+            return kStartupFinished;
         }
         return CountDownAndSuspendWith(PowerSource::Mains);
     }
     if (!m_bBatteryPresent)
-        return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+        return StopWithAlert(IDS_NO_POWER_SOURCE, kStartupNoPowerSource);
     if (!m_bBatteryEnable)
-        return StopWithAlert(IDS_BATTERY_DISABLED, STARTUP_BATTERY_DISABLED);
+        return StopWithAlert(IDS_BATTERY_DISABLED, kStartupBatteryDisabled);
     return CountDownAndSuspendWith(PowerSource::Battery);
 }
 
@@ -68,11 +68,11 @@ int CPowerSaverApp::RunInteractive()
     // The dialog failed: it could not be shown, or a handler gave up with an exception.
     if (result == -1) {
         dialog.DestroyWindow();
-        return STARTUP_VETOED;
+        return kStartupVetoed;
     }
     if (result != IDOK) {
         StopActivityMonitor();
-        return STARTUP_FINISHED;
+        return kStartupFinished;
     }
 
     // A failed save is reported here as on "Apply": the user must know that the
@@ -85,7 +85,7 @@ int CPowerSaverApp::RunInteractive()
     else if (m_bBatteryPresent && m_bBatteryEnable)
         source = PowerSource::Battery;
     else
-        return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+        return StopWithAlert(IDS_NO_POWER_SOURCE, kStartupNoPowerSource);
     return CountDownAndSuspendWith(source);
 }
 
@@ -99,7 +99,7 @@ int CPowerSaverApp::CountDownAndSuspendWith(PowerSource source)
     }
     if (!CountdownRanOut()) {
         StopActivityMonitor();
-        return STARTUP_FINISHED;
+        return kStartupFinished;
     }
     return SuspendWith(source);
 }
@@ -118,11 +118,11 @@ int CPowerSaverApp::SuspendWith(PowerSource source)
 {
     StopActivityMonitor();
     if (g_bActivitySeen)
-        return STARTUP_VETOED;
+        return kStartupVetoed;
     const bool mains = source == PowerSource::Mains;
     if (!SetSystemPowerState(mains ? m_nMainsMode : m_nBatteryMode, mains ? m_nMainsNice : m_nBatteryNice))
         return AlertSuspendFailed();
-    return STARTUP_FINISHED;
+    return kStartupFinished;
 }
 
 int CPowerSaverApp::AlertSuspendFailed()
@@ -132,7 +132,7 @@ int CPowerSaverApp::AlertSuspendFailed()
     CString message;
     message.Format(format, GetSystemPowerStateFailure().c_str());
     Alert(message, MB_ICONEXCLAMATION);
-    return STARTUP_SUSPEND_FAILED;
+    return kStartupSuspendFailed;
 }
 
 int CPowerSaverApp::StopWithAlert(UINT nIDText, int nStatus)

@@ -10,8 +10,8 @@ namespace {
 
 using platform::AnimationTarget;
 
-constexpr int GRACE_PERIOD_MIN = 0;
-constexpr int GRACE_PERIOD_MAX = 60;
+constexpr int kGracePeriodMin = 0;
+constexpr int kGracePeriodMax = 60;
 
 // What the battery animation shows for each battery state code, from
 // kBatteryStateOnMains to kBatteryStateCritical, in words for screen readers,
@@ -31,7 +31,7 @@ void SetWindowTextFromString(CWnd& wnd, UINT nID)
 constexpr struct {
     int nIDControl;
     UINT nIDText;
-} TOOLTIPS[] = {
+} kToolTips[] = {
     {IDC_MAINS_RAM, IDS_TIP_RAM},           {IDC_MAINS_DISK, IDS_TIP_DISK},
     {IDC_BATTERY_RAM, IDS_TIP_RAM},         {IDC_BATTERY_DISK, IDS_TIP_DISK},
     {IDC_MAINS_NICE, IDS_TIP_NICENESS},     {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
@@ -88,7 +88,7 @@ void CPowerSaverDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_MAINS_NICE, m_nMainsNice);
     DDX_Radio(pDX, IDC_BATTERY_NICE, m_nBatteryNice);
     DDX_Text(pDX, IDC_GRACE_PERIOD, m_nGracePeriod);
-    DDV_MinMaxInt(pDX, m_nGracePeriod, GRACE_PERIOD_MIN, GRACE_PERIOD_MAX);
+    DDV_MinMaxInt(pDX, m_nGracePeriod, kGracePeriodMin, kGracePeriodMax);
     DDX_ProbeCheck(pDX, IDC_DOS_BOX, m_bDosBox);
     DDX_ProbeCheck(pDX, IDC_NET_ACTIVITY, m_bNetActivity);
 }
@@ -117,7 +117,7 @@ BOOL CPowerSaverDlg::OnInitDialog()
 
     m_toolTip.Create(this);
     m_toolTip.Activate(TRUE);
-    for (const auto& tip : TOOLTIPS)
+    for (const auto& tip : kToolTips)
         m_toolTip.AddTool(GetDlgItem(tip.nIDControl), tip.nIDText);
 
     return TRUE;
