@@ -12,7 +12,10 @@ const CString g_strPerfStatKey("PerfStats\\StatData");
 
 namespace {
 
-constexpr UINT ACTIVITY_TIMER_INTERVAL_MS = 2;
+// As often as the system allows: SetTimer raises this to USER_TIMER_MINIMUM
+// (10 ms). A tick stays cheap because the platform samples the statistics a few
+// times a second and answers the probes in between from that sample.
+constexpr UINT kActivityTimerIntervalMs = 2;
 
 // Reads one 32-bit statistic; any non-zero reading is activity.
 void ProbeValue(LPCSTR lpszValueName)
@@ -45,7 +48,7 @@ void CPowerSaverApp::StartActivityMonitor()
         g_hPerfStatKey = nullptr;
         return;
     }
-    m_nTimerId = static_cast<UINT>(::SetTimer(nullptr, 0, ACTIVITY_TIMER_INTERVAL_MS, ActivityTimerProc));
+    m_nTimerId = static_cast<UINT>(::SetTimer(nullptr, 0, kActivityTimerIntervalMs, ActivityTimerProc));
     if (m_nTimerId != 0) {
         m_bTimerStopped = 0;
         return;

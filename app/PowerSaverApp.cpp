@@ -2,9 +2,11 @@
 
 #include "app/ActivityMonitor.h"
 #include "app/Alert.h"
+#include "app/BatteryState.h"
 #include "app/RunCommandLineInfo.h"
 #include "app/StartupStatus.h"
 #include "res/resource.h"
+#include "settings/DialogSettings.h"
 #include "ui/CountdownDlg.h"
 #include "ui/PowerSaverDlg.h"
 
@@ -19,7 +21,7 @@ BOOL CPowerSaverApp::InitInstance()
     m_bBatteryPresent = 0;
 
     if (!ReadPowerStatus())
-        return STARTUP_NO_POWER_STATUS;
+        return kStartupNoPowerStatus;
 
     StartActivityMonitor();
 
@@ -36,29 +38,21 @@ int CPowerSaverApp::RunUnattended()
     if (m_bOnMains) {
         if (!m_bMainsEnable) {
             StopActivityMonitor();
-            return STARTUP_FINISHED;
+            return kStartupFinished;
         }
         return CountDownAndSuspendWith(PowerSource::Mains);
     }
     if (!m_bBatteryPresent)
-        return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+        return StopWithAlert(IDS_NO_POWER_SOURCE, kStartupNoPowerSource);
     if (!m_bBatteryEnable)
-        return StopWithAlert(IDS_BATTERY_DISABLED, STARTUP_BATTERY_DISABLED);
+        return StopWithAlert(IDS_BATTERY_DISABLED, kStartupBatteryDisabled);
     return CountDownAndSuspendWith(PowerSource::Battery);
 }
 
 int CPowerSaverApp::RunInteractive()
 {
     CPowerSaverDlg dialog(nullptr);
-    dialog.m_bMainsEnable = m_bMainsEnable;
-    dialog.m_bBatteryEnable = m_bBatteryEnable;
-    dialog.m_nMainsMode = m_nMainsMode;
-    dialog.m_nBatteryMode = m_nBatteryMode;
-    dialog.m_nMainsNice = m_nMainsNice;
-    dialog.m_nBatteryNice = m_nBatteryNice;
-    dialog.m_nGracePeriod = m_nGracePeriod;
-    dialog.m_bDosBox = g_nDosBox;
-    dialog.m_bNetActivity = g_nNetActivity;
+    CopySettingsToDialog(*this, dialog);
     dialog.m_bOnMains = m_bOnMains;
     dialog.m_nBatteryState = m_nBatteryState;
     dialog.m_bBatteryPresent = m_bBatteryPresent;
@@ -74,11 +68,11 @@ int CPowerSaverApp::RunInteractive()
     // The dialog failed: it could not be shown, or a handler gave up with an exception.
     if (result == -1) {
         dialog.DestroyWindow();
-        return STARTUP_VETOED;
+        return kStartupVetoed;
     }
     if (result != IDOK) {
         StopActivityMonitor();
-        return STARTUP_FINISHED;
+        return kStartupFinished;
     }
 
     // A failed save is reported here as on "Apply": the user must know that the
@@ -91,7 +85,7 @@ int CPowerSaverApp::RunInteractive()
     else if (m_bBatteryPresent && m_bBatteryEnable)
         source = PowerSource::Battery;
     else
-        return StopWithAlert(IDS_NO_POWER_SOURCE, STARTUP_NO_POWER_SOURCE);
+        return StopWithAlert(IDS_NO_POWER_SOURCE, kStartupNoPowerSource);
     return CountDownAndSuspendWith(source);
 }
 
@@ -105,7 +99,7 @@ int CPowerSaverApp::CountDownAndSuspendWith(PowerSource source)
     }
     if (!CountdownRanOut()) {
         StopActivityMonitor();
-        return STARTUP_FINISHED;
+        return kStartupFinished;
     }
     return SuspendWith(source);
 }
@@ -124,11 +118,11 @@ int CPowerSaverApp::SuspendWith(PowerSource source)
 {
     StopActivityMonitor();
     if (g_bActivitySeen)
-        return STARTUP_VETOED;
+        return kStartupVetoed;
     const bool mains = source == PowerSource::Mains;
     if (!SetSystemPowerState(mains ? m_nMainsMode : m_nBatteryMode, mains ? m_nMainsNice : m_nBatteryNice))
         return AlertSuspendFailed();
-    return STARTUP_FINISHED;
+    return kStartupFinished;
 }
 
 int CPowerSaverApp::AlertSuspendFailed()
@@ -138,7 +132,7 @@ int CPowerSaverApp::AlertSuspendFailed()
     CString message;
     message.Format(format, GetSystemPowerStateFailure().c_str());
     Alert(message, MB_ICONEXCLAMATION);
-    return STARTUP_SUSPEND_FAILED;
+    return kStartupSuspendFailed;
 }
 
 int CPowerSaverApp::StopWithAlert(UINT nIDText, int nStatus)
@@ -155,32 +149,32 @@ bool CPowerSaverApp::ReadPowerStatus()
         Alert(IDS_NO_APM, MB_ICONSTOP);
         return false;
     }
-    m_nBatteryState = 0;
-    if (status.ACLineStatus == 1) {
+    m_nBatteryState = kBatteryStateOnMains;
+    if (status.ACLineStatus == AC_LINE_ONLINE) {
         m_bOnMains = 1;
     } else {
         m_bOnMains = 0;
-        m_nBatteryState = 2;
+        m_nBatteryState = kBatteryStateOffMains;
     }
     m_bBatteryPresent = 1;
     // Whole values, not bits: a combination such as high and charging matches none.
     switch (status.BatteryFlag) {
-    case 1:
-        m_nBatteryState = 3;
+    case BATTERY_FLAG_HIGH:
+        m_nBatteryState = kBatteryStateHigh;
         break;
-    case 2:
-        m_nBatteryState = 4;
+    case BATTERY_FLAG_LOW:
+        m_nBatteryState = kBatteryStateLow;
         break;
-    case 4:
-        m_nBatteryState = 5;
+    case BATTERY_FLAG_CRITICAL:
+        m_nBatteryState = kBatteryStateCritical;
         break;
-    case 8:
-        m_nBatteryState = 1;
+    case BATTERY_FLAG_CHARGING:
+        m_nBatteryState = kBatteryStateCharging;
         break;
     default:
         break;
     }
-    if (status.BatteryFlag == 128)
+    if (status.BatteryFlag == BATTERY_FLAG_NO_BATTERY)
         m_bBatteryPresent = 0;
     return true;
 }

@@ -4,7 +4,7 @@
 class CPowerSaverDlg;
 
 // The program: decides whether, when and how to suspend, all inside InitInstance.
-class CPowerSaverApp : public CUtilityApp {
+class CPowerSaverApp final : public CUtilityApp {
 public:
     // Returns the start-up status.
     BOOL InitInstance() override;

@@ -2,7 +2,7 @@
 #include "platform/Afx.h"
 
 // Recognises the run switch: "run" after "/" or "-", in any case, as the last argument.
-class CRunCommandLineInfo : public CCommandLineInfo {
+class CRunCommandLineInfo final : public CCommandLineInfo {
 public:
     void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override;
 

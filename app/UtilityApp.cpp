@@ -12,11 +12,11 @@ BOOL CUtilityApp::InitInstance()
     version.dwOSVersionInfoSize = sizeof version;
     if (!GetVersionExA(&version)) {
         Alert(IDS_NO_VERSION, MB_ICONSTOP);
-        return STARTUP_UNSUPPORTED;
+        return kStartupUnsupported;
     }
     if (version.dwPlatformId != VER_PLATFORM_WIN32_WINDOWS && version.dwPlatformId != VER_PLATFORM_WIN32_NT) {
         Alert(IDS_NOT_WIN32, MB_ICONSTOP);
-        return STARTUP_UNSUPPORTED;
+        return kStartupUnsupported;
     }
     std::setlocale(LC_ALL, "");
     SetRegistryKey(IDS_COMPANY);

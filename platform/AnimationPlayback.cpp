@@ -5,14 +5,9 @@
 
 #include "platform/AnimationTarget.h"
 #include "platform/Platform.h"
+#include "platform/WinUser.h"
 
 namespace platform {
-namespace {
-
-// The platform's shortest timer, as for the program's own timers.
-constexpr UINT kShortestIntervalMs = 10;
-
-}  // namespace
 
 AnimationPlayback::AnimationPlayback(std::function<void()> onFrameChanged) : m_onFrameChanged(std::move(onFrameChanged)) {}
 
@@ -25,7 +20,7 @@ void AnimationPlayback::load(int frameCount, UINT microsecondsPerFrame)
 {
     stopTimer();
     m_frameCount = frameCount;
-    m_intervalMs = std::max(kShortestIntervalMs, (microsecondsPerFrame + 500) / 1000);
+    m_intervalMs = std::max(USER_TIMER_MINIMUM, (microsecondsPerFrame + 500) / 1000);
     show(0);
 }
 

@@ -16,3 +16,11 @@ inline constexpr int SW_SHOWNORMAL = 1;
 // from lpDirectory, or from the current directory when that is null.
 HINSTANCE ShellExecuteA(HWND hwnd, LPCSTR lpOperation, LPCSTR lpFile, LPCSTR lpParameters, LPCSTR lpDirectory,
                         int nShowCmd);
+
+// Whether ShellExecuteA handed the file on. Its result keeps the shell's old
+// numbering, in which the values up to 32 are error codes, so a failure is not
+// null: test the result with this, never against null.
+inline bool ShellExecuteSucceeded(HINSTANCE hResult)
+{
+    return reinterpret_cast<INT_PTR>(hResult) > 32;
+}

@@ -11,13 +11,6 @@
 #include "platform/WinVersion.h"
 #include "platform/resources/Resources.h"
 
-namespace {
-
-// The shortest timer interval the platform keeps.
-constexpr UINT kMinimumTimerIntervalMs = 10;
-
-}  // namespace
-
 int MulDiv(int number, int numerator, int denominator)
 {
     if (denominator == 0)
@@ -38,7 +31,7 @@ BOOL MessageBeep(UINT uType)
 
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc)
 {
-    const UINT interval = std::max(uElapse, kMinimumTimerIntervalMs);
+    const UINT interval = std::max(uElapse, USER_TIMER_MINIMUM);
     platform::EventLoop& loop = *platform::current().eventLoop;
     if (!hWnd) {
         auto id = std::make_shared<UINT_PTR>(0);

@@ -49,8 +49,13 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 // Sounds the system's alert sound for the given message-box type.
 BOOL MessageBeep(UINT uType);
 
+// The shortest timer interval, in milliseconds, as the window system keeps it:
+// SetTimer raises a shorter one to it, and animations tick no faster.
+inline constexpr UINT USER_TIMER_MINIMUM = 10;
+
 // A thread timer when hWnd is null: the platform chooses the identifier and calls
-// lpTimerFunc from the thread's message loops. Returns 0 when no timer was made.
+// lpTimerFunc from the thread's message loops. Intervals below USER_TIMER_MINIMUM
+// are raised to it. Returns 0 when no timer was made.
 UINT_PTR SetTimer(HWND hWnd, UINT_PTR nIDEvent, UINT uElapse, TIMERPROC lpTimerFunc);
 BOOL KillTimer(HWND hWnd, UINT_PTR uIDEvent);
 

@@ -6,46 +6,38 @@
 #include "app/Alert.h"
 #include "app/PowerSaverApp.h"
 #include "res/resource.h"
-#include "ui/PowerSaverDlg.h"
+#include "settings/DialogSettings.h"
 
 void CPowerSaverApp::LoadSettings()
 {
-    m_nGracePeriod = GetProfileInt(SETTINGS_SECTION, SETTING_GRACE_PERIOD, DEFAULT_GRACE_PERIOD);
-    m_bMainsEnable = GetProfileInt(SETTINGS_SECTION, SETTING_MAINS_ENABLE, DEFAULT_MAINS_ENABLE);
-    m_bBatteryEnable = GetProfileInt(SETTINGS_SECTION, SETTING_BATTERY_ENABLE, DEFAULT_BATTERY_ENABLE);
-    m_nMainsMode = GetProfileInt(SETTINGS_SECTION, SETTING_MAINS_MODE, DEFAULT_MAINS_MODE);
-    m_nBatteryMode = GetProfileInt(SETTINGS_SECTION, SETTING_BATTERY_MODE, DEFAULT_BATTERY_MODE);
-    m_nMainsNice = GetProfileInt(SETTINGS_SECTION, SETTING_MAINS_NICE, DEFAULT_MAINS_NICE);
-    m_nBatteryNice = GetProfileInt(SETTINGS_SECTION, SETTING_BATTERY_NICE, DEFAULT_BATTERY_NICE);
-    g_nDosBox = GetProfileInt(SETTINGS_SECTION, SETTING_DOS_BOX, DEFAULT_DOS_BOX);
-    g_nNetActivity = GetProfileInt(SETTINGS_SECTION, SETTING_NET_ACTIVITY, DEFAULT_NET_ACTIVITY);
+    m_nGracePeriod = GetProfileInt(kSettingsSection, kSettingGracePeriod, kDefaultGracePeriod);
+    m_bMainsEnable = GetProfileInt(kSettingsSection, kSettingMainsEnable, kDefaultMainsEnable);
+    m_bBatteryEnable = GetProfileInt(kSettingsSection, kSettingBatteryEnable, kDefaultBatteryEnable);
+    m_nMainsMode = GetProfileInt(kSettingsSection, kSettingMainsMode, kDefaultMainsMode);
+    m_nBatteryMode = GetProfileInt(kSettingsSection, kSettingBatteryMode, kDefaultBatteryMode);
+    m_nMainsNice = GetProfileInt(kSettingsSection, kSettingMainsNice, kDefaultMainsNice);
+    m_nBatteryNice = GetProfileInt(kSettingsSection, kSettingBatteryNice, kDefaultBatteryNice);
+    g_nDosBox = GetProfileInt(kSettingsSection, kSettingDosBox, kDefaultDosBox);
+    g_nNetActivity = GetProfileInt(kSettingsSection, kSettingNetActivity, kDefaultNetActivity);
 }
 
 bool CPowerSaverApp::SaveSettings(CPowerSaverDlg& dialog)
 {
     // The running program takes the new values whether or not they can be stored.
-    m_nGracePeriod = dialog.m_nGracePeriod;
-    m_bMainsEnable = dialog.m_bMainsEnable;
-    m_bBatteryEnable = dialog.m_bBatteryEnable;
-    m_nMainsMode = dialog.m_nMainsMode;
-    m_nBatteryMode = dialog.m_nBatteryMode;
-    m_nMainsNice = dialog.m_nMainsNice;
-    m_nBatteryNice = dialog.m_nBatteryNice;
-    g_nDosBox = dialog.m_bDosBox;
-    g_nNetActivity = dialog.m_bNetActivity;
+    CopySettingsFromDialog(dialog, *this);
 
     const struct {
         const char* name;
         int value;
     } writes[] = {
-        {SETTING_GRACE_PERIOD, m_nGracePeriod}, {SETTING_BATTERY_ENABLE, m_bBatteryEnable},
-        {SETTING_BATTERY_MODE, m_nBatteryMode}, {SETTING_BATTERY_NICE, m_nBatteryNice},
-        {SETTING_MAINS_ENABLE, m_bMainsEnable}, {SETTING_DOS_BOX, g_nDosBox},
-        {SETTING_NET_ACTIVITY, g_nNetActivity}, {SETTING_MAINS_MODE, m_nMainsMode},
-        {SETTING_MAINS_NICE, m_nMainsNice},
+        {kSettingGracePeriod, m_nGracePeriod}, {kSettingBatteryEnable, m_bBatteryEnable},
+        {kSettingBatteryMode, m_nBatteryMode}, {kSettingBatteryNice, m_nBatteryNice},
+        {kSettingMainsEnable, m_bMainsEnable}, {kSettingDosBox, g_nDosBox},
+        {kSettingNetActivity, g_nNetActivity}, {kSettingMainsMode, m_nMainsMode},
+        {kSettingMainsNice, m_nMainsNice},
     };
     for (const auto& write : writes) {
-        if (!WriteProfileInt(SETTINGS_SECTION, write.name, write.value))
+        if (!WriteProfileInt(kSettingsSection, write.name, write.value))
             return true;
     }
     return false;

@@ -5,14 +5,9 @@
 
 namespace {
 
-constexpr const char* MAKER_EMAIL = "torpora@ostrelle.example";
-constexpr const char* MAKER_WEB_ADDRESS = "https://ostrelle.example/torpora/";
-constexpr const char* MAILTO_PREFIX = "mailto: ";
-
-BOOL ShellOpened(HINSTANCE hResult)
-{
-    return reinterpret_cast<INT_PTR>(hResult) > 32;
-}
+constexpr const char* kMakerEmail = "torpora@ostrelle.example";
+constexpr const char* kMakerWebAddress = "https://ostrelle.example/torpora/";
+constexpr const char* kMailToPrefix = "mailto: ";
 
 }  // namespace
 
@@ -22,7 +17,7 @@ BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
 END_MESSAGE_MAP()
 
 CAboutDlg::CAboutDlg(const CString& strTitle, CWnd* pParent)
-    : CDialog(IDD_ABOUTBOX, pParent), m_strEmail(MAKER_EMAIL), m_strWebAddress(MAKER_WEB_ADDRESS), m_strTitle(strTitle)
+    : CDialog(IDD_ABOUTBOX, pParent), m_strEmail(kMakerEmail), m_strWebAddress(kMakerWebAddress), m_strTitle(strTitle)
 {
 }
 
@@ -44,13 +39,13 @@ BOOL CAboutDlg::OnInitDialog()
 
 void CAboutDlg::OnWebButton()
 {
-    if (!ShellOpened(ShellExecuteA(m_hWnd, "open", MAKER_WEB_ADDRESS, nullptr, nullptr, SW_SHOWNORMAL)))
+    if (!ShellExecuteSucceeded(ShellExecuteA(m_hWnd, "open", kMakerWebAddress, nullptr, nullptr, SW_SHOWNORMAL)))
         Alert(IDS_WEB_FAILED, MB_ICONEXCLAMATION);
 }
 
 void CAboutDlg::OnMailButton()
 {
-    const CString strMailTo = CString(MAILTO_PREFIX) + CString(MAKER_EMAIL);
-    if (!ShellOpened(ShellExecuteA(m_hWnd, "open", strMailTo, nullptr, nullptr, SW_SHOWNORMAL)))
+    const CString strMailTo = CString(kMailToPrefix) + CString(kMakerEmail);
+    if (!ShellExecuteSucceeded(ShellExecuteA(m_hWnd, "open", strMailTo, nullptr, nullptr, SW_SHOWNORMAL)))
         Alert(IDS_EMAIL_FAILED, MB_ICONEXCLAMATION);
 }

@@ -4,7 +4,7 @@
 
 // The About box: the product and its version, the maker's addresses with buttons
 // that open them, and the pictures.
-class CAboutDlg : public CDialog {
+class CAboutDlg final : public CDialog {
 public:
     CAboutDlg(const CString& strTitle, CWnd* pParent = nullptr);
     ~CAboutDlg() override;

@@ -2,8 +2,8 @@
 
 namespace {
 
-constexpr UINT_PTR COUNTDOWN_TIMER_ID = 20;
-constexpr UINT COUNTDOWN_TIMER_PERIOD_MS = 1000;
+constexpr UINT_PTR kCountdownTimerId = 20;
+constexpr UINT kCountdownTimerPeriodMs = 1000;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ BOOL CCountdownDlg::OnInitDialog()
 {
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
-    if (SetTimer(COUNTDOWN_TIMER_ID, COUNTDOWN_TIMER_PERIOD_MS, nullptr) == COUNTDOWN_TIMER_ID) {
+    if (SetTimer(kCountdownTimerId, kCountdownTimerPeriodMs, nullptr) == kCountdownTimerId) {
         m_bTimerFailed = 0;
     } else {
         m_bTimerFailed = 1;
@@ -38,7 +38,7 @@ BOOL CCountdownDlg::OnInitDialog()
 
 void CCountdownDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == COUNTDOWN_TIMER_ID) {
+    if (nIDEvent == kCountdownTimerId) {
         const UINT nSeconds = m_nSeconds;
         MessageBeep(MB_ICONEXCLAMATION);
         FlashWindow(nSeconds & 1);
@@ -57,6 +57,6 @@ void CCountdownDlg::OnTimer(UINT_PTR nIDEvent)
 BOOL CCountdownDlg::DestroyWindow()
 {
     if (m_hWnd && !m_bTimerFailed)
-        KillTimer(COUNTDOWN_TIMER_ID);
+        KillTimer(kCountdownTimerId);
     return CDialog::DestroyWindow();
 }

@@ -3,7 +3,7 @@
 #include "res/resource.h"
 
 // The impending-suspend countdown: one big button that cancels, and the seconds left.
-class CCountdownDlg : public CDialog {
+class CCountdownDlg final : public CDialog {
 public:
     explicit CCountdownDlg(CWnd* pParent = nullptr);
 

@@ -14,10 +14,10 @@ namespace {
 
 // Where an installed copy keeps its data, seen from the executable's directory. Not
 // share/doc: minimal and container images leave the documentation out.
-constexpr const char* INSTALLED_DATA_DIRECTORY = "../share/torpora";
+constexpr const char* kInstalledDataDirectory = "../share/torpora";
 
 // The longest executable path we ask for; Linux paths stay well below it.
-constexpr DWORD MODULE_PATH_LIMIT = 65536;
+constexpr DWORD kModulePathLimit = 65536;
 
 std::optional<std::filesystem::path> GetExecutableDirectory()
 {
@@ -28,7 +28,7 @@ std::optional<std::filesystem::path> GetExecutableDirectory()
             return std::nullopt;
         if (nLength < buffer.size())
             return std::filesystem::path(buffer.data()).parent_path();
-        if (buffer.size() >= MODULE_PATH_LIMIT)
+        if (buffer.size() >= kModulePathLimit)
             return std::nullopt;
         buffer.resize(buffer.size() * 2);
     }
@@ -42,7 +42,7 @@ std::optional<std::filesystem::path> FindHelpFile(const CString& strHelpFile)
     if (!directory)
         return std::nullopt;
     for (const std::filesystem::path& candidate :
-         {*directory / strHelpFile.str(), (*directory / INSTALLED_DATA_DIRECTORY / strHelpFile.str()).lexically_normal()}) {
+         {*directory / strHelpFile.str(), (*directory / kInstalledDataDirectory / strHelpFile.str()).lexically_normal()}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate;
@@ -65,7 +65,7 @@ void OpenHelpFile(CWnd* pOwner)
     if (helpPath)
         hResult = ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : nullptr, "open", helpPath->c_str(), nullptr, nullptr,
                                 SW_SHOWNORMAL);
-    if (reinterpret_cast<INT_PTR>(hResult) <= 32) {
+    if (!ShellExecuteSucceeded(hResult)) {
         CString strFailFormat;
         strFailFormat.LoadString(IDS_HELP_FAILED);
         CString strMessage;

@@ -1,20 +1,22 @@
 #include "ui/PowerSaverDlg.h"
 
+#include "app/BatteryState.h"
 #include "app/PowerSaverApp.h"
+#include "platform/AnimationTarget.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
 
-constexpr int GRACE_PERIOD_MIN = 0;
-constexpr int GRACE_PERIOD_MAX = 60;
+using platform::AnimationTarget;
 
-constexpr UINT ANIMATE_LAST_FRAME = 0xFFFF;
-constexpr UINT ANIMATE_ENDLESSLY = static_cast<UINT>(-1);
+constexpr int kGracePeriodMin = 0;
+constexpr int kGracePeriodMax = 60;
 
-// What the battery animation shows for each battery state code, in words for
-// screen readers, which read an animation's window text.
-constexpr UINT BATTERY_ANIMATION_NAMES[] = {
+// What the battery animation shows for each battery state code, from
+// kBatteryStateOnMains to kBatteryStateCritical, in words for screen readers,
+// which read an animation's window text.
+constexpr UINT kBatteryAnimationNames[] = {
     IDS_ANIM_NOT_CHARGING, IDS_ANIM_CHARGING, IDS_ANIM_DISCHARGING, IDS_ANIM_HIGH, IDS_ANIM_LOW, IDS_ANIM_CRITICAL,
 };
 
@@ -29,7 +31,7 @@ void SetWindowTextFromString(CWnd& wnd, UINT nID)
 constexpr struct {
     int nIDControl;
     UINT nIDText;
-} TOOLTIPS[] = {
+} kToolTips[] = {
     {IDC_MAINS_RAM, IDS_TIP_RAM},           {IDC_MAINS_DISK, IDS_TIP_DISK},
     {IDC_BATTERY_RAM, IDS_TIP_RAM},         {IDC_BATTERY_DISK, IDS_TIP_DISK},
     {IDC_MAINS_NICE, IDS_TIP_NICENESS},     {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
@@ -86,7 +88,7 @@ void CPowerSaverDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_MAINS_NICE, m_nMainsNice);
     DDX_Radio(pDX, IDC_BATTERY_NICE, m_nBatteryNice);
     DDX_Text(pDX, IDC_GRACE_PERIOD, m_nGracePeriod);
-    DDV_MinMaxInt(pDX, m_nGracePeriod, GRACE_PERIOD_MIN, GRACE_PERIOD_MAX);
+    DDV_MinMaxInt(pDX, m_nGracePeriod, kGracePeriodMin, kGracePeriodMax);
     DDX_ProbeCheck(pDX, IDC_DOS_BOX, m_bDosBox);
     DDX_ProbeCheck(pDX, IDC_NET_ACTIVITY, m_bNetActivity);
 }
@@ -115,7 +117,7 @@ BOOL CPowerSaverDlg::OnInitDialog()
 
     m_toolTip.Create(this);
     m_toolTip.Activate(TRUE);
-    for (const auto& tip : TOOLTIPS)
+    for (const auto& tip : kToolTips)
         m_toolTip.AddTool(GetDlgItem(tip.nIDControl), tip.nIDText);
 
     return TRUE;
@@ -135,7 +137,7 @@ bool CPowerSaverDlg::RefreshPowerStatus()
 void CPowerSaverDlg::PlayPowerAnimations()
 {
     if (m_bOnMains)
-        m_animMains.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animMains.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
     else
         m_animMains.Play(0, 0, 0);
     SetWindowTextFromString(m_animMains, m_bOnMains ? IDS_ANIM_ON_MAINS : IDS_ANIM_OFF_MAINS);
@@ -144,32 +146,32 @@ void CPowerSaverDlg::PlayPowerAnimations()
     UINT nClip = IDR_AVI_DISCHARGING;
     if (!m_bBatteryPresent)
         nClip = IDR_AVI_NOBATTERY;
-    else if (m_nBatteryState == 1)
+    else if (m_nBatteryState == kBatteryStateCharging)
         nClip = IDR_AVI_CHARGING;
     m_animBattery.Open(nClip);
-    const bool bKnownState = m_nBatteryState >= 0 && m_nBatteryState <= 5;
+    const bool bKnownState = m_nBatteryState >= kBatteryStateOnMains && m_nBatteryState <= kBatteryStateCritical;
     SetWindowTextFromString(m_animBattery, !m_bBatteryPresent ? IDS_ANIM_NO_BATTERY
-                                           : bKnownState      ? BATTERY_ANIMATION_NAMES[m_nBatteryState]
+                                           : bKnownState      ? kBatteryAnimationNames[m_nBatteryState]
                                                               : IDS_ANIM_NOT_CHARGING);
 
     if (!m_bBatteryPresent) {
-        m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+        m_animBattery.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         return;
     }
     // The clip starts at the frame that shows the battery's level.
     switch (m_nBatteryState) {
-    case 1:
-    case 2:
-        m_animBattery.Play(0, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+    case kBatteryStateCharging:
+    case kBatteryStateOffMains:
+        m_animBattery.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
-    case 3:
-        m_animBattery.Play(1, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+    case kBatteryStateHigh:
+        m_animBattery.Play(1, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
-    case 4:
-        m_animBattery.Play(2, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+    case kBatteryStateLow:
+        m_animBattery.Play(2, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
-    case 5:
-        m_animBattery.Play(3, ANIMATE_LAST_FRAME, ANIMATE_ENDLESSLY);
+    case kBatteryStateCritical:
+        m_animBattery.Play(3, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);
         break;
     default:
         break;

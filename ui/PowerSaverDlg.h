@@ -5,7 +5,7 @@
 
 // The settings dialog: a column of settings for mains power, one for battery
 // power, and the grace period and activity probes that apply to both.
-class CPowerSaverDlg : public CDialog {
+class CPowerSaverDlg final : public CDialog {
 public:
     explicit CPowerSaverDlg(CWnd* pParent = nullptr);
 

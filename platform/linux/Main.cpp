@@ -13,15 +13,15 @@
 #include "platform/linux/PrintableText.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/resources/Resources.h"
+#include "res/resource.h"
 
 namespace {
 
-// String 1 names the maker's folder of the profile store.
-constexpr UINT kCompanyString = 1;
-
+// The file the program's settings live in: its maker's folder is the string the
+// program hands SetRegistryKey.
 std::string settingsFile(const std::string& appName)
 {
-    const std::string_view* company = platform::res::findString(kCompanyString);
+    const std::string_view* company = platform::res::findString(IDS_COMPANY);
     platform::SettingsProfileStore store(platform::SettingsProfileStore::defaultConfigHome());
     store.open(company ? std::string(*company) : std::string(), appName);
     return store.filePath().toStdString();

@@ -3,6 +3,7 @@
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
+#include "tests/support/ProgramSettings.h"
 #include "ui/PowerSaverDlg.h"
 
 namespace {
@@ -10,26 +11,6 @@ namespace {
 const std::vector<std::string> kWriteOrder = {"Grace Period", "Battery Enable", "Battery Mode",
                                               "Battery Nice", "Mains Enable", "DOS Box",
                                               "Net Activity", "Mains Mode",   "Mains Nice"};
-
-// A dialog whose nine settings all differ from the defaults.
-void fillChangedSettings(CPowerSaverDlg& dialog)
-{
-    dialog.m_nGracePeriod = 42;
-    dialog.m_bMainsEnable = 0;
-    dialog.m_bBatteryEnable = 0;
-    dialog.m_nMainsMode = 0;
-    dialog.m_nBatteryMode = 0;
-    dialog.m_nMainsNice = 1;
-    dialog.m_nBatteryNice = 1;
-    dialog.m_bDosBox = 0;
-    dialog.m_bNetActivity = 0;
-}
-
-const std::map<std::string, std::string> kChangedValues = {
-    {"Grace Period", "42"}, {"Battery Enable", "0"}, {"Battery Mode", "0"}, {"Battery Nice", "1"},
-    {"Mains Enable", "0"},  {"DOS Box", "0"},        {"Net Activity", "0"}, {"Mains Mode", "0"},
-    {"Mains Nice", "1"},
-};
 
 }  // namespace
 
@@ -54,15 +35,7 @@ void tst_SettingsStore::emptyStoreGivesDefaultsAndWritesNothing()
 
     QCOMPARE(harness.platform.profile.company, std::string("Ostrelle"));
     QCOMPARE(harness.platform.profile.application, std::string("Torpora"));
-    QCOMPARE(harness.app.m_nGracePeriod, 10);
-    QCOMPARE(harness.app.m_bMainsEnable, 1);
-    QCOMPARE(harness.app.m_bBatteryEnable, 1);
-    QCOMPARE(harness.app.m_nMainsMode, 1);
-    QCOMPARE(harness.app.m_nBatteryMode, 1);
-    QCOMPARE(harness.app.m_nMainsNice, 0);
-    QCOMPARE(harness.app.m_nBatteryNice, 0);
-    QCOMPARE(g_nDosBox, 1);
-    QCOMPARE(g_nNetActivity, 1);
+    QCOMPARE(liveSettings(harness.app), kDefaultSettings);
     QVERIFY(harness.platform.profile.writtenEntries.empty());
 }
 
@@ -76,10 +49,12 @@ void tst_SettingsStore::storedValuesAreLoadedUnchanged()
     harness.app.SetStartup("Torpora", {});
     harness.app.CUtilityApp::InitInstance();
 
-    QCOMPARE(harness.app.m_nGracePeriod, 120);
-    QCOMPARE(harness.app.m_nMainsMode, 2);
-    QCOMPARE(harness.app.m_nBatteryNice, -1);
-    QCOMPARE(g_nDosBox, 2);
+    SettingValues expected = kDefaultSettings;
+    expected.gracePeriod = 120;
+    expected.mainsMode = 2;
+    expected.batteryNice = -1;
+    expected.dosBox = 2;
+    QCOMPARE(liveSettings(harness.app), expected);
 }
 
 void tst_SettingsStore::unparseableValuesGiveDefaults()
@@ -98,30 +73,24 @@ void tst_SettingsStore::unparseableValuesGiveDefaults()
     harness.app.SetStartup("Torpora", {});
     harness.app.CUtilityApp::InitInstance();
 
-    QCOMPARE(harness.app.m_nGracePeriod, 10);
-    QCOMPARE(harness.app.m_bMainsEnable, 1);
-    QCOMPARE(harness.app.m_bBatteryEnable, 1);
-    QCOMPARE(harness.app.m_nMainsMode, 1);
-    QCOMPARE(harness.app.m_nBatteryMode, 1);
-    QCOMPARE(harness.app.m_nMainsNice, 0);
-    QCOMPARE(harness.app.m_nBatteryNice, 1);
-    QCOMPARE(g_nDosBox, 1);
-    QCOMPARE(g_nNetActivity, -2147483647 - 1);
+    // Only "+1" and the lowest int read as ints; the rest give their defaults.
+    SettingValues expected = kDefaultSettings;
+    expected.batteryNice = 1;
+    expected.netActivity = -2147483647 - 1;
+    QCOMPARE(liveSettings(harness.app), expected);
 }
 
 void tst_SettingsStore::saveWritesInOrderAndGoesLive()
 {
     StartupHarness harness;
+    harness.app.LoadSettings();  // the defaults, each unlike the value saved
     CPowerSaverDlg dialog;
-    fillChangedSettings(dialog);
+    putInDialog(dialog, kChangedSettings);
 
     QVERIFY(!harness.app.SaveSettings(dialog));
     QCOMPARE(harness.platform.profile.writtenEntries, kWriteOrder);
-    for (const auto& [name, value] : kChangedValues)
-        QCOMPARE(harness.platform.profile.values.at("Settings/" + name), value);
-    QCOMPARE(harness.app.m_nGracePeriod, 42);
-    QCOMPARE(g_nDosBox, 0);
-    QCOMPARE(g_nNetActivity, 0);
+    QCOMPARE(storedSettings(harness.platform.profile), kChangedSettings);
+    QCOMPARE(liveSettings(harness.app), kChangedSettings);
     QVERIFY(harness.alerts().empty());
 }
 
@@ -141,7 +110,7 @@ void tst_SettingsStore::failedWrite()
         harness.setSetting(name, 7);
     harness.platform.profile.failAtWrite = failingWrite;
     CPowerSaverDlg dialog;
-    fillChangedSettings(dialog);
+    putInDialog(dialog, kChangedSettings);
 
     harness.app.SaveSettingsAndReport(dialog);
 
@@ -149,12 +118,12 @@ void tst_SettingsStore::failedWrite()
     QCOMPARE(harness.platform.profile.writtenEntries.size(), static_cast<size_t>(failingWrite));
     for (size_t i = 0; i < kWriteOrder.size(); ++i) {
         const std::string& name = kWriteOrder[i];
-        const std::string expected = static_cast<int>(i) < failingWrite - 1 ? kChangedValues.at(name) : "7";
+        const std::string expected =
+            static_cast<int>(i) < failingWrite - 1 ? std::to_string(kChangedSettings.valueOf(name)) : "7";
         QCOMPARE(harness.platform.profile.values.at("Settings/" + name), expected);
     }
     // The running program goes on with the new values, and the user is told.
-    QCOMPARE(harness.app.m_nGracePeriod, 42);
-    QCOMPARE(g_nNetActivity, 0);
+    QCOMPARE(liveSettings(harness.app), kChangedSettings);
     QCOMPARE(harness.alerts(),
              std::vector<std::string>{StartupHarness::text(IDS_SAVE_FAILED) + "|" + std::to_string(MB_ICONSTOP)});
 }

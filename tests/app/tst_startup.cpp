@@ -4,6 +4,7 @@
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
+#include "tests/support/ProgramSettings.h"
 
 using platform::fake::FakeUser;
 
@@ -54,8 +55,8 @@ private slots:
 
 void tst_Startup::unattended_data()
 {
-    QTest::addColumn<int>("acLine");
-    QTest::addColumn<int>("batteryFlag");
+    QTest::addColumn<BYTE>("acLine");
+    QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<int>("mainsEnable");
     QTest::addColumn<int>("batteryEnable");
     QTest::addColumn<int>("expectedStatus");
@@ -63,24 +64,24 @@ void tst_Startup::unattended_data()
     QTest::addColumn<int>("expectedMode");  // NONE: no request
     QTest::addColumn<int>("expectedNice");
 
-    QTest::newRow("mains") << 1 << 0 << 1 << 1 << 0 << "" << 0 << 1;
-    QTest::newRow("mains, battery charging") << 1 << 8 << 1 << 0 << 0 << "" << 0 << 1;
-    QTest::newRow("mains disabled: nothing shown") << 1 << 0 << 0 << 1 << 0 << "" << NONE << NONE;
-    QTest::newRow("battery") << 0 << 1 << 1 << 1 << 0 << "" << 1 << 0;
-    QTest::newRow("battery, mains disabled") << 0 << 2 << 0 << 1 << 0 << "" << 1 << 0;
-    QTest::newRow("unknown line counts as battery") << 255 << 1 << 1 << 1 << 0 << "" << 1 << 0;
-    QTest::newRow("battery disabled") << 0 << 1 << 1 << 0 << 3
+    QTest::newRow("mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << 0 << "" << 0 << 1;
+    QTest::newRow("mains, battery charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << 1 << 0 << 0 << "" << 0 << 1;
+    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << 0 << "" << NONE << NONE;
+    QTest::newRow("battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << 0 << "" << 1 << 0;
+    QTest::newRow("battery, mains disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_LOW << 0 << 1 << 0 << "" << 1 << 0;
+    QTest::newRow("unknown line counts as battery") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 1 << 1 << 0 << "" << 1 << 0;
+    QTest::newRow("battery disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 0 << 3
                                       << QString::fromStdString(alert(IDS_BATTERY_DISABLED, MB_ICONEXCLAMATION))
                                       << NONE << NONE;
-    QTest::newRow("no battery off mains") << 0 << 128 << 1 << 1 << 4
+    QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << 4
                                           << QString::fromStdString(alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION))
                                           << NONE << NONE;
 }
 
 void tst_Startup::unattended()
 {
-    QFETCH(int, acLine);
-    QFETCH(int, batteryFlag);
+    QFETCH(BYTE, acLine);
+    QFETCH(BYTE, batteryFlag);
     QFETCH(int, mainsEnable);
     QFETCH(int, batteryEnable);
     QFETCH(int, expectedStatus);
@@ -89,7 +90,7 @@ void tst_Startup::unattended()
     QFETCH(int, expectedNice);
 
     StartupHarness harness;
-    harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
+    harness.platform.powerStatus.set(acLine, batteryFlag);
     useSourceSettings(harness, mainsEnable, batteryEnable);
 
     QCOMPARE(harness.run({"/run"}), expectedStatus);
@@ -212,8 +213,8 @@ void tst_Startup::unreadablePowerStatusShowsNoDialog()
 
 void tst_Startup::interactive_data()
 {
-    QTest::addColumn<int>("acLine");
-    QTest::addColumn<int>("batteryFlag");
+    QTest::addColumn<BYTE>("acLine");
+    QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<int>("mainsEnable");
     QTest::addColumn<int>("batteryEnable");
     QTest::addColumn<int>("button");
@@ -222,16 +223,16 @@ void tst_Startup::interactive_data()
     QTest::addColumn<int>("expectedMode");
     QTest::addColumn<int>("expectedNice");
 
-    QTest::newRow("quit") << 1 << 0 << 1 << 1 << IDCANCEL << 0 << false << NONE << NONE;
-    QTest::newRow("suspend on mains") << 1 << 0 << 1 << 1 << IDOK << 0 << false << 0 << 1;
-    QTest::newRow("mains disabled, battery enabled") << 1 << 1 << 0 << 1 << IDOK << 0 << false << 1 << 0;
-    QTest::newRow("nothing applies") << 1 << 128 << 0 << 1 << IDOK << 4 << true << NONE << NONE;
+    QTest::newRow("quit") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDCANCEL << 0 << false << NONE << NONE;
+    QTest::newRow("suspend on mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDOK << 0 << false << 0 << 1;
+    QTest::newRow("mains disabled, battery enabled") << AC_LINE_ONLINE << BATTERY_FLAG_HIGH << 0 << 1 << IDOK << 0 << false << 1 << 0;
+    QTest::newRow("nothing applies") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << 0 << 1 << IDOK << 4 << true << NONE << NONE;
 }
 
 void tst_Startup::interactive()
 {
-    QFETCH(int, acLine);
-    QFETCH(int, batteryFlag);
+    QFETCH(BYTE, acLine);
+    QFETCH(BYTE, batteryFlag);
     QFETCH(int, mainsEnable);
     QFETCH(int, batteryEnable);
     QFETCH(int, button);
@@ -241,7 +242,7 @@ void tst_Startup::interactive()
     QFETCH(int, expectedNice);
 
     StartupHarness harness;
-    harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
+    harness.platform.powerStatus.set(acLine, batteryFlag);
     useSourceSettings(harness, mainsEnable, batteryEnable);
     harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
         QCOMPARE(session.templateId(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
@@ -364,7 +365,7 @@ void tst_Startup::negativeGracePeriodCountsFromZero()
 void tst_Startup::userChangesTheSettingsAndSuspends()
 {
     StartupHarness harness;
-    harness.platform.powerStatus.set(0, 2);  // on a low battery
+    harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_LOW);
     std::vector<UINT> steps;
     harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
         steps.push_back(session.templateId());
@@ -385,13 +386,12 @@ void tst_Startup::userChangesTheSettingsAndSuspends()
     QCOMPARE(harness.run(), 0);
 
     QCOMPARE(harness.platform.profile.writtenEntries.size(), 9u);
-    const auto& values = harness.platform.profile.values;
-    QCOMPARE(values.at("Settings/Grace Period"), std::string("2"));
-    QCOMPARE(values.at("Settings/Battery Mode"), std::string("0"));
-    QCOMPARE(values.at("Settings/Battery Nice"), std::string("1"));
-    QCOMPARE(values.at("Settings/Mains Mode"), std::string("1"));
-    QCOMPARE(values.at("Settings/Net Activity"), std::string("1"));
-    QCOMPARE(values.at("Settings/DOS Box"), std::string("0"));
+    SettingValues expected = kDefaultSettings;
+    expected.gracePeriod = 2;
+    expected.batteryMode = 0;
+    expected.batteryNice = 1;
+    expected.dosBox = 0;
+    QCOMPARE(storedSettings(harness.platform.profile), expected);
     QCOMPARE(steps.front(), static_cast<UINT>(IDD_POWERSAVER_DIALOG));
     QCOMPARE(std::count(steps.begin(), steps.end(), static_cast<UINT>(IDD_COUNTDOWN)), 3);
     const auto& requests = harness.platform.powerState.requests;

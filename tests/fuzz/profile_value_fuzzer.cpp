@@ -12,11 +12,9 @@
 #include "ScratchDirectory.h"
 #include "platform/afx/ProfileInt.h"
 #include "platform/linux/SettingsProfileStore.h"
+#include "tests/support/SettingValues.h"
 
 namespace {
-
-const char* const kNames[] = {"Grace Period", "Mains Enable", "Battery Enable", "Mains Mode", "Battery Mode",
-                              "Mains Nice",   "Battery Nice", "DOS Box",        "Net Activity"};
 
 // What the text should give, worked out digit by digit: a sign, then only
 // digits, within the range of int.
@@ -60,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     home.write("Ostrelle/Torpora.ini", text);
     platform::SettingsProfileStore store(QString::fromStdString(home.path().string()));
     store.open("Ostrelle", "Torpora");
-    for (const char* name : kNames) {
+    for (const char* name : kSettingNames) {
         if (const std::optional<std::string> value = store.read("Settings", name))
             checkParse(*value);
     }

@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "tests/app/StartupHarness.h"
+#include "tests/support/ProgramSettings.h"
 #include "ui/PowerSaverDlg.h"
 
 // The settings dialog run over the fake platform, with the settings of a first run.
@@ -11,15 +12,7 @@ struct SettingsDialogRun {
 
     SettingsDialogRun()
     {
-        dialog.m_bMainsEnable = 1;
-        dialog.m_bBatteryEnable = 1;
-        dialog.m_nMainsMode = 1;
-        dialog.m_nBatteryMode = 1;
-        dialog.m_nMainsNice = 0;
-        dialog.m_nBatteryNice = 0;
-        dialog.m_nGracePeriod = 10;
-        dialog.m_bDosBox = 1;
-        dialog.m_bNetActivity = 1;
+        putInDialog(dialog, kDefaultSettings);
         harness.app.m_pMainWnd = &dialog;
     }
 

@@ -79,27 +79,27 @@ void tst_Accessibility::settingsDialogControls()
 
 void tst_Accessibility::animationsTellThePowerStatus_data()
 {
-    QTest::addColumn<int>("lineStatus");
-    QTest::addColumn<int>("batteryFlag");
+    QTest::addColumn<BYTE>("lineStatus");
+    QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<QString>("mains");
     QTest::addColumn<QString>("battery");
 
-    QTest::newRow("on mains, charging") << 1 << 8 << "On mains power" << "Battery charging";
-    QTest::newRow("on mains, no single flag") << 1 << 0 << "On mains power" << "Battery not charging";
-    QTest::newRow("off mains, high") << 0 << 1 << "Not on mains power" << "Battery discharging, charge high";
-    QTest::newRow("off mains, critical") << 0 << 4 << "Not on mains power" << "Battery discharging, charge critical";
-    QTest::newRow("no battery") << 1 << 128 << "On mains power" << "No battery";
+    QTest::newRow("on mains, charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << "On mains power" << "Battery charging";
+    QTest::newRow("on mains, no single flag") << AC_LINE_ONLINE << BYTE{0} << "On mains power" << "Battery not charging";
+    QTest::newRow("off mains, high") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << "Not on mains power" << "Battery discharging, charge high";
+    QTest::newRow("off mains, critical") << AC_LINE_OFFLINE << BATTERY_FLAG_CRITICAL << "Not on mains power" << "Battery discharging, charge critical";
+    QTest::newRow("no battery") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << "On mains power" << "No battery";
 }
 
 void tst_Accessibility::animationsTellThePowerStatus()
 {
-    QFETCH(int, lineStatus);
-    QFETCH(int, batteryFlag);
+    QFETCH(BYTE, lineStatus);
+    QFETCH(BYTE, batteryFlag);
     QFETCH(QString, mains);
     QFETCH(QString, battery);
 
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(static_cast<BYTE>(lineStatus), static_cast<BYTE>(batteryFlag));
+    run.harness.platform.powerStatus.set(lineStatus, batteryFlag);
     QString shownMains;
     QString shownBattery;
     run.run([&](platform::Window& window) {

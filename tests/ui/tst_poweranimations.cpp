@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "app/BatteryState.h"
 #include "platform/AnimationTarget.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
@@ -47,33 +48,33 @@ private slots:
 
 void tst_PowerAnimations::batteryClip_data()
 {
-    QTest::addColumn<int>("batteryFlag");
-    QTest::addColumn<int>("acLine");
+    QTest::addColumn<BYTE>("batteryFlag");
+    QTest::addColumn<BYTE>("acLine");
     QTest::addColumn<int>("clip");
     QTest::addColumn<int>("frame");
     QTest::addColumn<bool>("playing");
 
-    QTest::newRow("no battery") << 128 << 1 << IDR_AVI_NOBATTERY << 0 << true;
-    QTest::newRow("no battery, off mains") << 128 << 0 << IDR_AVI_NOBATTERY << 0 << true;
-    QTest::newRow("charging") << 8 << 1 << IDR_AVI_CHARGING << 0 << true;
-    QTest::newRow("off mains, no level") << 255 << 0 << IDR_AVI_DISCHARGING << 0 << true;
-    QTest::newRow("high") << 1 << 0 << IDR_AVI_DISCHARGING << 1 << true;
-    QTest::newRow("high on mains") << 1 << 1 << IDR_AVI_DISCHARGING << 1 << true;
-    QTest::newRow("low") << 2 << 0 << IDR_AVI_DISCHARGING << 2 << true;
-    QTest::newRow("critical") << 4 << 0 << IDR_AVI_DISCHARGING << 3 << true;
-    QTest::newRow("on mains, no single flag") << 9 << 1 << IDR_AVI_DISCHARGING << 0 << false;
+    QTest::newRow("no battery") << BATTERY_FLAG_NO_BATTERY << AC_LINE_ONLINE << IDR_AVI_NOBATTERY << 0 << true;
+    QTest::newRow("no battery, off mains") << BATTERY_FLAG_NO_BATTERY << AC_LINE_OFFLINE << IDR_AVI_NOBATTERY << 0 << true;
+    QTest::newRow("charging") << BATTERY_FLAG_CHARGING << AC_LINE_ONLINE << IDR_AVI_CHARGING << 0 << true;
+    QTest::newRow("off mains, no level") << BATTERY_FLAG_UNKNOWN << AC_LINE_OFFLINE << IDR_AVI_DISCHARGING << 0 << true;
+    QTest::newRow("high") << BATTERY_FLAG_HIGH << AC_LINE_OFFLINE << IDR_AVI_DISCHARGING << 1 << true;
+    QTest::newRow("high on mains") << BATTERY_FLAG_HIGH << AC_LINE_ONLINE << IDR_AVI_DISCHARGING << 1 << true;
+    QTest::newRow("low") << BATTERY_FLAG_LOW << AC_LINE_OFFLINE << IDR_AVI_DISCHARGING << 2 << true;
+    QTest::newRow("critical") << BATTERY_FLAG_CRITICAL << AC_LINE_OFFLINE << IDR_AVI_DISCHARGING << 3 << true;
+    QTest::newRow("on mains, no single flag") << BYTE(BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING) << AC_LINE_ONLINE << IDR_AVI_DISCHARGING << 0 << false;
 }
 
 void tst_PowerAnimations::batteryClip()
 {
-    QFETCH(int, batteryFlag);
-    QFETCH(int, acLine);
+    QFETCH(BYTE, batteryFlag);
+    QFETCH(BYTE, acLine);
     QFETCH(int, clip);
     QFETCH(int, frame);
     QFETCH(bool, playing);
 
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(static_cast<BYTE>(acLine), static_cast<BYTE>(batteryFlag));
+    run.harness.platform.powerStatus.set(acLine, batteryFlag);
     Shown battery{};
     run.run([&](platform::Window& window) { battery = shown(window, IDC_BATTERY_ANIM); });
     QCOMPARE(battery.clip, clip);
@@ -95,7 +96,7 @@ void tst_PowerAnimations::mainsPlugPulsesOnlyOnMains()
     QFETCH(bool, playing);
 
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(static_cast<BYTE>(acLine), 1);
+    run.harness.platform.powerStatus.set(static_cast<BYTE>(acLine), BATTERY_FLAG_HIGH);
     Shown mains{};
     int frameLater = -1;
     run.run([&](platform::Window& window) {
@@ -112,7 +113,7 @@ void tst_PowerAnimations::mainsPlugPulsesOnlyOnMains()
 void tst_PowerAnimations::everyCallRestartsTheBatteryClip()
 {
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(0, 2);  // low: from frame 2
+    run.harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_LOW);  // from frame 2
     std::vector<int> frames;
     run.run([&](platform::Window& window) {
         run.harness.platform.eventLoop.advance(1100);  // two pictures a second
@@ -128,7 +129,7 @@ void tst_PowerAnimations::unreadableStatusAtTheStart()
     SettingsDialogRun run;
     run.harness.platform.powerStatus.status.reset();
     run.dialog.m_bBatteryPresent = 1;
-    run.dialog.m_nBatteryState = 3;
+    run.dialog.m_nBatteryState = kBatteryStateHigh;
     Shown mains{};
     Shown battery{};
     bool batteryControlEnabled = false;
@@ -149,18 +150,18 @@ void tst_PowerAnimations::unreadableStatusAtTheStart()
 void tst_PowerAnimations::broadcastFollowsTheStatus()
 {
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(1, 8);  // charging on mains
+    run.harness.platform.powerStatus.set(AC_LINE_ONLINE, BATTERY_FLAG_CHARGING);
     Shown mains{};
     Shown battery{};
     Shown removed{};
     bool batteryChoicesEnabled = false;
     LRESULT answer = 0;
     run.run([&](platform::Window& window) {
-        run.harness.platform.powerStatus.set(0, 4);  // unplugged, battery critical
+        run.harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL);
         answer = broadcast(window);
         mains = shown(window, IDC_MAINS_ANIM);
         battery = shown(window, IDC_BATTERY_ANIM);
-        run.harness.platform.powerStatus.set(0, 128);  // battery gone
+        run.harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_NO_BATTERY);
         broadcast(window);
         removed = shown(window, IDC_BATTERY_ANIM);
         batteryChoicesEnabled = FakeUser::isEnabled(window, IDC_BATTERY_RAM);
@@ -180,7 +181,7 @@ void tst_PowerAnimations::broadcastFollowsTheStatus()
 void tst_PowerAnimations::unreadableStatusAtABroadcastChangesNothing()
 {
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(0, 1);
+    run.harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_HIGH);
     Shown before{};
     Shown after{};
     std::vector<LRESULT> answers;
@@ -195,7 +196,7 @@ void tst_PowerAnimations::unreadableStatusAtABroadcastChangesNothing()
     QCOMPARE(run.harness.alerts(), (std::vector<std::string>{kNoApm, kNoApm}));
     QCOMPARE(after.clip, before.clip);
     QVERIFY(after.playing);
-    QCOMPARE(run.dialog.m_nBatteryState, 3);
+    QCOMPARE(run.dialog.m_nBatteryState, kBatteryStateHigh);
 }
 
 QTEST_MAIN(tst_PowerAnimations)

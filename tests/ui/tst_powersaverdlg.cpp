@@ -57,12 +57,13 @@ void tst_PowerSaverDlg::enablingRule_data()
 {
     QTest::addColumn<int>("mainsEnable");
     QTest::addColumn<int>("batteryEnable");
-    QTest::addColumn<int>("batteryFlag");
+    QTest::addColumn<BYTE>("batteryFlag");
 
     for (int mains : {0, 1})
         for (int battery : {0, 1})
-            for (int flag : {1, 128})
-                QTest::addRow("mains %d, battery %d, %s", mains, battery, flag == 128 ? "no battery" : "battery")
+            for (BYTE flag : {BATTERY_FLAG_HIGH, BATTERY_FLAG_NO_BATTERY})
+                QTest::addRow("mains %d, battery %d, %s", mains, battery,
+                              flag == BATTERY_FLAG_NO_BATTERY ? "no battery" : "battery")
                     << mains << battery << flag;
 }
 
@@ -70,13 +71,13 @@ void tst_PowerSaverDlg::enablingRule()
 {
     QFETCH(int, mainsEnable);
     QFETCH(int, batteryEnable);
-    QFETCH(int, batteryFlag);
+    QFETCH(BYTE, batteryFlag);
 
     SettingsDialogRun run;
-    run.harness.platform.powerStatus.set(1, static_cast<BYTE>(batteryFlag));
+    run.harness.platform.powerStatus.set(AC_LINE_ONLINE, batteryFlag);
     run.dialog.m_bMainsEnable = mainsEnable;
     run.dialog.m_bBatteryEnable = batteryEnable;
-    const bool batteryPresent = batteryFlag != 128;
+    const bool batteryPresent = batteryFlag != BATTERY_FLAG_NO_BATTERY;
     run.run([&](platform::Window& window) {
         for (int id : kMainsChoices)
             QCOMPARE(enabled(window, id), mainsEnable != 0);
