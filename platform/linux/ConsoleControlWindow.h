@@ -7,7 +7,7 @@
 namespace platform {
 
 // A control of a dialog shown on the console: its state kept in memory.
-class ConsoleControlWindow : public Window {
+class ConsoleControlWindow final : public Window {
 public:
     ConsoleControlWindow(Window& dialog, const res::ControlTemplate& control, std::function<void()> onTextChanged);
     ~ConsoleControlWindow() override;

@@ -16,7 +16,7 @@ class TerminationSignals;
 // A dialog of one push button and read-only texts, shown on standard error as
 // one line: the button's text with the text that lies on its face. Enter on a
 // terminal, or SIGINT, SIGTERM or SIGHUP (unless ignored), presses the button.
-class ConsoleDialogWindow : public DialogWindow {
+class ConsoleDialogWindow final : public DialogWindow {
 public:
     // Whether the console can stand for this dialog: nothing in it to set or choose.
     static bool canShow(const res::DialogTemplate& dialogTemplate);

@@ -12,7 +12,7 @@ namespace platform {
 class QtDialogWindow;
 
 // One control of a dialog: a Qt widget made from a control template.
-class QtControlWindow : public Window {
+class QtControlWindow final : public Window {
 public:
     QtControlWindow(QtDialogWindow& dialog, const res::ControlTemplate& control, QWidget* widget);
     ~QtControlWindow() override;

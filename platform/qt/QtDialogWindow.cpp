@@ -30,7 +30,7 @@
 namespace platform {
 
 // The QDialog itself: Escape and the close box become messages of the dialog.
-class QtDialogWindow::Widget : public QDialog {
+class QtDialogWindow::Widget final : public QDialog {
 public:
     Widget(QtDialogWindow& window, QWidget* owner, Qt::WindowFlags flags) : QDialog(owner, flags), m_window(window) {}
 
@@ -85,7 +85,7 @@ private:
 };
 
 // Passes the mouse messages of the controls to the dialog before Qt acts on them.
-class QtDialogWindow::InputFilter : public QObject {
+class QtDialogWindow::InputFilter final : public QObject {
 public:
     explicit InputFilter(QtDialogWindow& window) : m_window(window) {}
 

@@ -16,7 +16,7 @@ class QtSystemMenu;
 class QtToolTips;
 
 // A dialog drawn with Qt Widgets from a dialog template.
-class QtDialogWindow : public DialogWindow {
+class QtDialogWindow final : public DialogWindow {
 public:
     QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner);
     ~QtDialogWindow() override;
