@@ -2,13 +2,13 @@
 #include <string>
 
 #include "platform/WinTypes.h"
+#include "platform/WindowEvents.h"
 
 namespace platform {
 
 class AnimationTarget;
 class Menu;
 class ToolTips;
-class WindowEvents;
 
 // A window of the window system: a dialog, or one of its controls.
 // HWND points at one of these.
@@ -67,17 +67,6 @@ public:
     // The receiver of the window's messages (its framework object), or null.
     virtual WindowEvents* events() const = 0;
     virtual void setEvents(WindowEvents* events) = 0;
-};
-
-// Receives the messages of a window: its framework object.
-class WindowEvents {
-public:
-    virtual ~WindowEvents() = default;
-    virtual LRESULT onMessage(UINT message, WPARAM wParam, LPARAM lParam) = 0;
-    // Called for input messages before they are dispatched; true swallows the message.
-    virtual bool preTranslate(MSG& msg) = 0;
-    // The window is going away; its handle must not be used any more.
-    virtual void onDestroyed() = 0;
 };
 
 // A dialog window as the window system made it from a template.
