@@ -65,8 +65,19 @@ public:
     virtual LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
     // The receiver of the window's messages (its framework object), or null.
-    virtual WindowEvents* events() const = 0;
-    virtual void setEvents(WindowEvents* events) = 0;
+    WindowEvents* events() const { return m_events; }
+    void setEvents(WindowEvents* events) { m_events = events; }
+
+protected:
+    // Tells the receiver that the window is going; its handle must not be used after.
+    void notifyDestroyed()
+    {
+        if (m_events)
+            m_events->onDestroyed();
+    }
+
+private:
+    WindowEvents* m_events = nullptr;
 };
 
 // A dialog window as the window system made it from a template.

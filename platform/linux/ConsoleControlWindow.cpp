@@ -16,8 +16,7 @@ ConsoleControlWindow::ConsoleControlWindow(Window& dialog, const res::ControlTem
 
 ConsoleControlWindow::~ConsoleControlWindow()
 {
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
 }
 
 void ConsoleControlWindow::setText(const std::string& text)

@@ -38,8 +38,6 @@ public:
     void flash(bool) override {}
     void setIcon(bool, HICON) override {}
     LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
 private:
     Window& m_dialog;
@@ -49,7 +47,6 @@ private:
     bool m_enabled = true;
     int m_checked = 0;
     bool m_focused = false;
-    WindowEvents* m_events = nullptr;
 };
 
 }  // namespace platform

@@ -86,8 +86,7 @@ ConsoleDialogWindow::~ConsoleDialogWindow()
 {
     TopLevelWindows::remove(this);
     hide();
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
     m_controls.clear();
 }
 
@@ -115,8 +114,9 @@ void ConsoleDialogWindow::hide()
 
 void ConsoleDialogWindow::pressButton()
 {
-    if (m_button && m_events)
-        m_events->onMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_button->controlId()), BN_CLICKED),
+    WindowEvents* receiver = events();
+    if (m_button && receiver)
+        receiver->onMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_button->controlId()), BN_CLICKED),
                             reinterpret_cast<LPARAM>(m_button));
 }
 

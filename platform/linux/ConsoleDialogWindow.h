@@ -51,8 +51,6 @@ public:
     void flash(bool) override {}
     void setIcon(bool, HICON) override {}
     LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
     // Presses the button, as Enter or a termination signal does.
     void pressButton();
@@ -68,7 +66,6 @@ private:
     std::string m_caption;
     std::vector<std::unique_ptr<ConsoleControlWindow>> m_controls;
     ConsoleControlWindow* m_button = nullptr;
-    WindowEvents* m_events = nullptr;
     bool m_shown = false;
     std::string m_shownLine;
     std::unique_ptr<TerminationSignals> m_signals;

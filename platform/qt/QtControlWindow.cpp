@@ -27,8 +27,7 @@ QtControlWindow::QtControlWindow(QtDialogWindow& dialog, const res::ControlTempl
 
 QtControlWindow::~QtControlWindow()
 {
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
 }
 
 Window* QtControlWindow::parent() const

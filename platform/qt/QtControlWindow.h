@@ -49,15 +49,12 @@ public:
     void setIcon(bool, HICON) override {}
     AnimationTarget* animation() override;
     LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
 private:
     QtDialogWindow& m_dialog;
     const res::ControlTemplate& m_template;
     QPointer<QWidget> m_widget;
     QButtonGroup* m_radioGroup = nullptr;
-    WindowEvents* m_events = nullptr;
 };
 
 }  // namespace platform

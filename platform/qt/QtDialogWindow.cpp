@@ -198,8 +198,7 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
 QtDialogWindow::~QtDialogWindow()
 {
     TopLevelWindows::remove(this);
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
     m_controls.clear();
 }
 
@@ -499,12 +498,14 @@ LRESULT QtDialogWindow::defaultProcessing(UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT QtDialogWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_events ? m_events->onMessage(message, wParam, lParam) : defaultProcessing(message, wParam, lParam);
+    WindowEvents* receiver = events();
+    return receiver ? receiver->onMessage(message, wParam, lParam) : defaultProcessing(message, wParam, lParam);
 }
 
 bool QtDialogWindow::offer(MSG& msg)
 {
-    return m_events && m_events->preTranslate(msg);
+    WindowEvents* receiver = events();
+    return receiver && receiver->preTranslate(msg);
 }
 
 }  // namespace platform

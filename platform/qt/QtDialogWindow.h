@@ -55,8 +55,6 @@ public:
     ToolTips* toolTips() override;
     Menu* systemMenu() override;
     DeviceContext* paintSurface() override;
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
     // Hands a message of the window system to the window's receiver.
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -85,7 +83,6 @@ private:
     std::unique_ptr<QtToolTips> m_toolTips;
     std::unique_ptr<QtSystemMenu> m_systemMenu;
     QtPaintSurface* m_paintSurface = nullptr;
-    WindowEvents* m_events = nullptr;
     QString m_caption;
     QIcon m_icon;
     HICON m_bigIcon = nullptr;
