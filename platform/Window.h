@@ -6,10 +6,6 @@
 
 namespace platform {
 
-class AnimationTarget;
-class Menu;
-class ToolTips;
-
 // A window of the window system: a dialog, or one of its controls.
 // HWND points at one of these.
 class Window {
@@ -42,27 +38,11 @@ public:
     virtual void setCheckState(int state) = 0;
     virtual void setFocus() = 0;
     virtual bool hasFocus() const = 0;
-    // Selects the whole text of an edit control.
-    virtual void selectAll() = 0;
 
     // Rectangles in pixels: the window's in its parent's client coordinates
     // (screen coordinates for a dialog), and its own client area.
     virtual RECT windowRect() const = 0;
     virtual RECT clientRect() const = 0;
-    virtual bool isIconic() const = 0;
-    // Asks for the user's attention (invert) or clears the request.
-    virtual void flash(bool invert) = 0;
-    virtual void setIcon(bool big, HICON icon) = 0;
-    // The clip player of an animation control; null for every other window.
-    virtual AnimationTarget* animation() { return nullptr; }
-    // A dialog's tooltips and its window menu; null where the window system has none.
-    virtual ToolTips* toolTips() { return nullptr; }
-    virtual Menu* systemMenu() { return nullptr; }
-    // The surface to draw on while the window paints itself; null at any other time.
-    virtual DeviceContext* paintSurface() { return nullptr; }
-
-    // What the window itself does with a message nobody else handled.
-    virtual LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
     // The receiver of the window's messages (its framework object), or null.
     WindowEvents* events() const { return m_events; }

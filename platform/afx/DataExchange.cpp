@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/DesktopControl.h"
 #include "platform/Window.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/Wnd.h"
@@ -104,8 +105,9 @@ void CDataExchange::Fail()
 {
     if (m_bSaveAndValidate && m_hWndLastControl) {
         m_hWndLastControl->setFocus();
-        if (m_bEditLastControl)
-            m_hWndLastControl->selectAll();
+        platform::DesktopControl* edit = platform::DesktopControl::of(m_hWndLastControl);
+        if (m_bEditLastControl && edit)
+            edit->selectAll();
     }
     throw platform::DataExchangeFailure{};
 }

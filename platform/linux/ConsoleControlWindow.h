@@ -31,13 +31,8 @@ public:
     void setCheckState(int state) override { m_checked = state; }
     void setFocus() override { m_focused = true; }
     bool hasFocus() const override { return m_focused; }
-    void selectAll() override {}
     RECT windowRect() const override;
     RECT clientRect() const override;
-    bool isIconic() const override { return false; }
-    void flash(bool) override {}
-    void setIcon(bool, HICON) override {}
-    LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
 
 private:
     Window& m_dialog;

@@ -44,13 +44,8 @@ public:
     void setCheckState(int) override {}
     void setFocus() override {}
     bool hasFocus() const override { return m_shown; }
-    void selectAll() override {}
     RECT windowRect() const override;
     RECT clientRect() const override;
-    bool isIconic() const override { return false; }
-    void flash(bool) override {}
-    void setIcon(bool, HICON) override {}
-    LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
 
     // Presses the button, as Enter or a termination signal does.
     void pressButton();

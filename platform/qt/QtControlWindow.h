@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/DesktopControl.h"
 #include "platform/Window.h"
 #include "platform/resources/Resources.h"
 
@@ -12,7 +13,7 @@ namespace platform {
 class QtDialogWindow;
 
 // One control of a dialog: a Qt widget made from a control template.
-class QtControlWindow final : public Window {
+class QtControlWindow final : public Window, public DesktopControl {
 public:
     QtControlWindow(QtDialogWindow& dialog, const res::ControlTemplate& control, QWidget* widget);
     ~QtControlWindow() override;
@@ -41,14 +42,11 @@ public:
     void setCheckState(int state) override;
     void setFocus() override;
     bool hasFocus() const override;
-    void selectAll() override;
     RECT windowRect() const override;
     RECT clientRect() const override;
-    bool isIconic() const override { return false; }
-    void flash(bool) override {}
-    void setIcon(bool, HICON) override {}
+
+    void selectAll() override;
     AnimationTarget* animation() override;
-    LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
 
 private:
     QtDialogWindow& m_dialog;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/DesktopFrame.h"
 #include "platform/Window.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/resources/Resources.h"
@@ -16,7 +17,7 @@ class QtSystemMenu;
 class QtToolTips;
 
 // A dialog drawn with Qt Widgets from a dialog template.
-class QtDialogWindow final : public DialogWindow {
+class QtDialogWindow final : public DialogWindow, public DesktopFrame {
 public:
     QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner);
     ~QtDialogWindow() override;
@@ -45,16 +46,15 @@ public:
     void setCheckState(int) override {}
     void setFocus() override;
     bool hasFocus() const override;
-    void selectAll() override {}
     RECT windowRect() const override;
     RECT clientRect() const override;
+
     bool isIconic() const override;
     void flash(bool invert) override;
-    void setIcon(bool big, HICON icon) override;
-    LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
-    ToolTips* toolTips() override;
     Menu* systemMenu() override;
+    ToolTips* toolTips() override;
     DeviceContext* paintSurface() override;
+    LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Hands a message of the window system to the window's receiver.
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -73,6 +73,7 @@ private:
     QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
     void placeWindow();
     void showCaption();
+    void setIcon(bool big, HICON icon);
 
     const res::DialogTemplate& m_template;
     QtDialogWindow* m_owner;

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/AnimationTarget.h"
+#include "platform/DesktopControl.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
@@ -26,7 +27,7 @@ struct Shown {
 
 Shown shown(platform::Window& dialog, int controlId)
 {
-    platform::AnimationTarget* animation = dialog.child(controlId)->animation();
+    platform::AnimationTarget* animation = platform::DesktopControl::of(dialog.child(controlId))->animation();
     return {animation->clipId(), animation->frame(), animation->isPlaying()};
 }
 

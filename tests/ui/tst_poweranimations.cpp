@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "platform/AnimationTarget.h"
+#include "platform/DesktopControl.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/ui/SettingsDialogRun.h"
@@ -18,7 +19,7 @@ struct Shown {
 
 Shown shown(platform::Window& dialog, int controlId)
 {
-    platform::AnimationTarget* animation = dialog.child(controlId)->animation();
+    platform::AnimationTarget* animation = platform::DesktopControl::of(dialog.child(controlId))->animation();
     return {animation->clipId(), animation->frame(), animation->isPlaying()};
 }
 

@@ -212,7 +212,7 @@ void tst_PowerSaverDlg::tooltips()
     };
     SettingsDialogRun run;
     run.run([&](platform::Window& window) {
-        platform::ToolTips* tips = window.toolTips();
+        platform::ToolTips* tips = platform::DesktopFrame::of(&window)->toolTips();
         QVERIFY(tips);
         for (int i = 0; i < window.childCount(); ++i) {
             platform::Window& control = *window.childAt(i);
@@ -347,7 +347,7 @@ void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
             FakeUser::click(session.window(), IDOK);
             return;
         }
-        platform::Menu* menu = session.window().systemMenu();
+        platform::Menu* menu = platform::DesktopFrame::of(&session.window())->systemMenu();
         QVERIFY(menu);
         const int last = menu->itemCount() - 1;
         QCOMPARE(menu->itemId(last - 1), 0u);
