@@ -1,6 +1,7 @@
 #include "platform/afx/Wnd.h"
 
 #include "platform/DesktopFrame.h"
+#include "platform/DialogWindow.h"
 #include "platform/ModalStack.h"
 #include "platform/Platform.h"
 #include "platform/afx/WinApp.h"
@@ -38,9 +39,8 @@ HWND CWnd::Detach()
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {
-    if (!m_hWnd)
-        return nullptr;
-    HWND child = m_hWnd->child(nID);
+    auto* dialog = dynamic_cast<platform::DialogWindow*>(m_hWnd);
+    HWND child = dialog ? dialog->child(nID) : nullptr;
     if (!child)
         return nullptr;
     if (CWnd* attached = FromHandle(child))

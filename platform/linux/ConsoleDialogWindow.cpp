@@ -68,7 +68,7 @@ bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
 
 ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream,
                                          int inputDescriptor)
-    : m_template(dialogTemplate),
+    : DialogWindowOf(dialogTemplate),
       m_stream(stream),
       m_inputDescriptor(inputDescriptor),
       m_onTerminal(isatty(fileno(stream)) != 0),
@@ -156,27 +156,9 @@ void ConsoleDialogWindow::render()
     std::fflush(m_stream);
 }
 
-Window* ConsoleDialogWindow::child(int id)
-{
-    for (auto& control : m_controls)
-        if (control->controlId() == id)
-            return control.get();
-    return nullptr;
-}
-
-int ConsoleDialogWindow::childCount() const
-{
-    return static_cast<int>(m_controls.size());
-}
-
-Window* ConsoleDialogWindow::childAt(int index)
-{
-    return index >= 0 && index < childCount() ? m_controls[static_cast<size_t>(index)].get() : nullptr;
-}
-
 RECT ConsoleDialogWindow::windowRect() const
 {
-    return RECT{0, 0, m_template.cx, m_template.cy};
+    return RECT{0, 0, dialogTemplate().cx, dialogTemplate().cy};
 }
 
 RECT ConsoleDialogWindow::clientRect() const

@@ -21,18 +21,13 @@ RECT toRect(const QRect& rect)
 }  // namespace
 
 QtControlWindow::QtControlWindow(QtDialogWindow& dialog, const res::ControlTemplate& control, QWidget* widget)
-    : m_dialog(dialog), m_template(control), m_widget(widget)
+    : ControlWindow(dialog, control), m_widget(widget)
 {
 }
 
 QtControlWindow::~QtControlWindow()
 {
     notifyDestroyed();
-}
-
-Window* QtControlWindow::parent() const
-{
-    return &m_dialog;
 }
 
 std::string QtControlWindow::text() const

@@ -2,8 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "platform/ControlWindow.h"
 #include "platform/DesktopControl.h"
-#include "platform/Window.h"
 #include "platform/resources/Resources.h"
 
 class QButtonGroup;
@@ -13,25 +13,15 @@ namespace platform {
 class QtDialogWindow;
 
 // One control of a dialog: a Qt widget made from a control template.
-class QtControlWindow final : public Window, public DesktopControl {
+class QtControlWindow final : public ControlWindow, public DesktopControl {
 public:
     QtControlWindow(QtDialogWindow& dialog, const res::ControlTemplate& control, QWidget* widget);
     ~QtControlWindow() override;
 
     QWidget* widget() const { return m_widget; }
-    const res::ControlTemplate& controlTemplate() const { return m_template; }
     // The exclusive group a radio button belongs to.
     void setRadioGroup(QButtonGroup* group) { m_radioGroup = group; }
     const QButtonGroup* radioGroup() const { return m_radioGroup; }
-
-    int controlId() const override { return m_template.id; }
-    Window* parent() const override;
-    Window* child(int) override { return nullptr; }
-    int childCount() const override { return 0; }
-    Window* childAt(int) override { return nullptr; }
-    DWORD style() const override { return m_template.style; }
-    DWORD exStyle() const override { return m_template.exStyle; }
-    std::string className() const override { return std::string(m_template.className); }
 
     std::string text() const override;
     void setText(const std::string& text) override;
@@ -49,8 +39,6 @@ public:
     AnimationTarget* animation() override;
 
 private:
-    QtDialogWindow& m_dialog;
-    const res::ControlTemplate& m_template;
     QPointer<QWidget> m_widget;
     QButtonGroup* m_radioGroup = nullptr;
 };

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Window.h"
+#include "platform/DialogWindow.h"
 #include "platform/WinUser.h"
 
 // A top-level window of the test's own whose receiver keeps what it is sent.
