@@ -16,7 +16,6 @@ public:
     int controlId() const { return m_template.id; }
     // Style bits as the template gave them (WS_..., BS_..., ES_...).
     DWORD style() const { return m_template.style; }
-    DWORD exStyle() const { return m_template.exStyle; }
     // The control's class as the template names it ("button", "edit", ...).
     std::string className() const { return std::string(m_template.className); }
     // The dialog the control lies in.

@@ -10,9 +10,6 @@ namespace platform {
 class DialogWindow : public Window {
 public:
     const res::DialogTemplate& dialogTemplate() const { return m_template; }
-    // Style bits as the template gave them (WS_..., DS_...).
-    DWORD style() const { return m_template.style; }
-    DWORD exStyle() const { return m_template.exStyle; }
 
     virtual int childCount() const = 0;
     // The control at index in template order; null outside the range.
