@@ -3,6 +3,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/DialogWindow.h"
 #include "platform/services/EventLoop.h"
 
 namespace platform {

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/Window.h"
+#include "platform/DialogWindow.h"
 
 namespace platform {
 namespace {
 
 struct OpenWindow {
-    Window* window;
+    DialogWindow* window;
     // Counts up with each window opened, so the list stays in this order.
     unsigned long long serial;
 };
@@ -38,7 +38,7 @@ const OpenWindow* nextOpen(unsigned long long done, unsigned long long end)
 
 }  // namespace
 
-void TopLevelWindows::add(Window* window)
+void TopLevelWindows::add(DialogWindow* window)
 {
     openWindows().push_back({window, g_nextSerial++});
     // A copy, as a listener may come or go on hearing it.
@@ -48,7 +48,7 @@ void TopLevelWindows::add(Window* window)
             listener->windowOpened();
 }
 
-void TopLevelWindows::remove(Window* window)
+void TopLevelWindows::remove(DialogWindow* window)
 {
     std::erase_if(openWindows(), [window](const OpenWindow& open) { return open.window == window; });
 }

@@ -3,15 +3,15 @@
 
 namespace platform {
 
-class Window;
+class DialogWindow;
 
 // The dialogs that are open, for the messages the system sends to every
 // top-level window rather than to one.
 class TopLevelWindows {
 public:
     // Called by a dialog window once it is built, and as it goes.
-    static void add(Window* window);
-    static void remove(Window* window);
+    static void add(DialogWindow* window);
+    static void remove(DialogWindow* window);
 
     // Hands the message to the receiver of each window that was open when the
     // broadcast began and still is when its turn comes; windows without a

@@ -1,11 +1,12 @@
 #include "platform/afx/AnimateCtrl.h"
 
 #include "platform/AnimationTarget.h"
-#include "platform/Window.h"
+#include "platform/DesktopControl.h"
 
 platform::AnimationTarget* CAnimateCtrl::Target() const
 {
-    return m_hWnd ? m_hWnd->animation() : nullptr;
+    platform::DesktopControl* control = platform::DesktopControl::of(m_hWnd);
+    return control ? control->animation() : nullptr;
 }
 
 BOOL CAnimateCtrl::Open(UINT nID)

@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <string_view>
 
-#include "platform/Window.h"
+#include "platform/DesktopControl.h"
+#include "platform/DialogWindow.h"
 #include "platform/afx/MessageBox.h"
 #include "platform/afx/Wnd.h"
 #include "platform/resources/ControlKinds.h"
@@ -55,7 +56,7 @@ bool ParseNumber(std::string_view text, T& value)
 template <typename T>
 void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* prompt)
 {
-    HWND control = pDX->PrepareEditCtrl(nIDC);
+    platform::ControlWindow* control = pDX->PrepareEditCtrl(nIDC);
     if (!control)
         return;
     if (!pDX->m_bSaveAndValidate) {
@@ -68,12 +69,12 @@ void ExchangeNumber(CDataExchange* pDX, int nIDC, T& value, const char* prompt)
     }
 }
 
-bool StartsGroup(HWND control)
+bool StartsGroup(platform::ControlWindow* control)
 {
     return (control->style() & WS_GROUP) != 0;
 }
 
-bool IsRadioButton(HWND control)
+bool IsRadioButton(platform::ControlWindow* control)
 {
     return platform::res::isRadioButton(control->className(), control->style());
 }
@@ -85,34 +86,36 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
 {
 }
 
-HWND CDataExchange::PrepareCtrl(int nIDC)
+platform::ControlWindow* CDataExchange::PrepareCtrl(int nIDC)
 {
-    HWND control = m_pDlgWnd->m_hWnd ? m_pDlgWnd->m_hWnd->child(nIDC) : nullptr;
-    m_hWndLastControl = control;
+    auto* dialog = dynamic_cast<platform::DialogWindow*>(m_pDlgWnd->m_hWnd);
+    platform::ControlWindow* control = dialog ? dialog->child(nIDC) : nullptr;
+    m_pLastControl = control;
     m_bEditLastControl = false;
     return control;
 }
 
-HWND CDataExchange::PrepareEditCtrl(int nIDC)
+platform::ControlWindow* CDataExchange::PrepareEditCtrl(int nIDC)
 {
-    HWND control = PrepareCtrl(nIDC);
+    platform::ControlWindow* control = PrepareCtrl(nIDC);
     m_bEditLastControl = true;
     return control;
 }
 
 void CDataExchange::Fail()
 {
-    if (m_bSaveAndValidate && m_hWndLastControl) {
-        m_hWndLastControl->setFocus();
-        if (m_bEditLastControl)
-            m_hWndLastControl->selectAll();
+    if (m_bSaveAndValidate && m_pLastControl) {
+        m_pLastControl->setFocus();
+        platform::DesktopControl* edit = platform::DesktopControl::of(m_pLastControl);
+        if (m_bEditLastControl && edit)
+            edit->selectAll();
     }
     throw platform::DataExchangeFailure{};
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 {
-    HWND control = pDX->PrepareCtrl(nIDC);
+    platform::ControlWindow* control = pDX->PrepareCtrl(nIDC);
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -123,10 +126,10 @@ void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
 
 void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
 {
-    HWND first = pDX->PrepareCtrl(nIDC);
+    platform::ControlWindow* first = pDX->PrepareCtrl(nIDC);
     if (!first)
         return;
-    HWND dialog = first->parent();
+    platform::DialogWindow* dialog = first->parent();
     int start = 0;
     while (start < dialog->childCount() && dialog->childAt(start) != first)
         ++start;
@@ -135,7 +138,7 @@ void DDX_Radio(CDataExchange* pDX, int nIDC, int& value)
         value = -1;
     int index = 0;
     for (int i = start; i < dialog->childCount(); ++i) {
-        HWND button = dialog->childAt(i);
+        platform::ControlWindow* button = dialog->childAt(i);
         if (i > start && StartsGroup(button))
             break;
         if (!IsRadioButton(button))
@@ -162,7 +165,7 @@ void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 
 void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 {
-    HWND control = pDX->PrepareEditCtrl(nIDC);
+    platform::ControlWindow* control = pDX->PrepareEditCtrl(nIDC);
     if (!control)
         return;
     if (pDX->m_bSaveAndValidate)
@@ -175,7 +178,7 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 {
     if (rControl.m_hWnd)
         return;
-    HWND control = pDX->PrepareCtrl(nIDC);
+    platform::ControlWindow* control = pDX->PrepareCtrl(nIDC);
     if (control)
         rControl.Attach(control);
 }

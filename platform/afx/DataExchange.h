@@ -5,6 +5,8 @@
 class CWnd;
 
 namespace platform {
+class ControlWindow;
+
 // Ends a data exchange whose validation failed; UpdateData catches it.
 struct DataExchangeFailure {};
 }  // namespace platform
@@ -15,8 +17,8 @@ public:
     CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate);
 
     // The control, which a failure from now on is blamed on.
-    HWND PrepareCtrl(int nIDC);
-    HWND PrepareEditCtrl(int nIDC);
+    platform::ControlWindow* PrepareCtrl(int nIDC);
+    platform::ControlWindow* PrepareEditCtrl(int nIDC);
     // Puts the focus back in the blamed control and ends the exchange.
     [[noreturn]] void Fail();
 
@@ -24,7 +26,7 @@ public:
     CWnd* m_pDlgWnd;
 
 private:
-    HWND m_hWndLastControl = nullptr;
+    platform::ControlWindow* m_pLastControl = nullptr;
     bool m_bEditLastControl = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/DialogWindow.h"
 #include "platform/ModalStack.h"
 #include "platform/Platform.h"
 #include "platform/afx/DataExchange.h"
@@ -68,8 +69,8 @@ INT_PTR CDialog::DoModal()
 
 void CDialog::FocusFirstTabStop()
 {
-    for (int i = 0; i < m_hWnd->childCount(); ++i) {
-        HWND control = m_hWnd->childAt(i);
+    for (int i = 0; i < m_window->childCount(); ++i) {
+        platform::ControlWindow* control = m_window->childAt(i);
         if ((control->style() & WS_TABSTOP) && control->isEnabled() && control->isVisible()) {
             control->setFocus();
             return;
@@ -96,7 +97,7 @@ BOOL CDialog::DestroyWindow()
     return TRUE;
 }
 
-platform::Window& CDialog::window()
+platform::DialogWindow& CDialog::window()
 {
     return *m_window;
 }

@@ -41,7 +41,7 @@ private:
     // platform::ModalSession
     bool ended() const override { return m_bEnded; }
     UINT templateId() const override { return m_nIDTemplate; }
-    platform::Window& window() override;
+    platform::DialogWindow& window() override;
     void abandon() override { EndDialog(-1); }
     void fail(std::exception_ptr failure) override;
 

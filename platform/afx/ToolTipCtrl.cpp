@@ -1,11 +1,13 @@
 #include "platform/afx/ToolTipCtrl.h"
 
+#include "platform/DesktopFrame.h"
 #include "platform/ToolTips.h"
 #include "platform/afx/String.h"
 
 BOOL CToolTipCtrl::Create(CWnd* pParentWnd, DWORD)
 {
-    m_toolTips = pParentWnd && pParentWnd->m_hWnd ? pParentWnd->m_hWnd->toolTips() : nullptr;
+    platform::DesktopFrame* frame = pParentWnd ? platform::DesktopFrame::of(pParentWnd->m_hWnd) : nullptr;
+    m_toolTips = frame ? frame->toolTips() : nullptr;
     return m_toolTips != nullptr;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/afx/Wnd.h"
 
+#include "platform/DesktopFrame.h"
+#include "platform/DialogWindow.h"
 #include "platform/ModalStack.h"
 #include "platform/Platform.h"
 #include "platform/afx/WinApp.h"
@@ -37,9 +39,8 @@ HWND CWnd::Detach()
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {
-    if (!m_hWnd)
-        return nullptr;
-    HWND child = m_hWnd->child(nID);
+    auto* dialog = dynamic_cast<platform::DialogWindow*>(m_hWnd);
+    HWND child = dialog ? dialog->child(nID) : nullptr;
     if (!child)
         return nullptr;
     if (CWnd* attached = FromHandle(child))
@@ -86,7 +87,8 @@ CWnd* CWnd::SetFocus()
 
 BOOL CWnd::IsIconic() const
 {
-    return m_hWnd && m_hWnd->isIconic();
+    const platform::DesktopFrame* frame = platform::DesktopFrame::of(m_hWnd);
+    return frame && frame->isIconic();
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const
@@ -103,13 +105,15 @@ BOOL CWnd::FlashWindow(BOOL bInvert)
 {
     if (!m_hWnd)
         return FALSE;
-    m_hWnd->flash(bInvert != FALSE);
+    if (platform::DesktopFrame* frame = platform::DesktopFrame::of(m_hWnd))
+        frame->flash(bInvert != FALSE);
     return TRUE;
 }
 
 CMenu* CWnd::GetSystemMenu(BOOL)
 {
-    m_systemMenu.m_hMenu = m_hWnd ? m_hWnd->systemMenu() : nullptr;
+    platform::DesktopFrame* frame = platform::DesktopFrame::of(m_hWnd);
+    m_systemMenu.m_hMenu = frame ? frame->systemMenu() : nullptr;
     return m_systemMenu.m_hMenu ? &m_systemMenu : nullptr;
 }
 
@@ -183,7 +187,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_hWnd ? m_hWnd->defaultProcessing(message, wParam, lParam) : 0;
+    // Only a desktop's frame does anything with a message nobody handled.
+    platform::DesktopFrame* frame = platform::DesktopFrame::of(m_hWnd);
+    return frame ? frame->defaultProcessing(message, wParam, lParam) : 0;
 }
 
 LRESULT CWnd::Default()

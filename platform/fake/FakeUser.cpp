@@ -12,12 +12,12 @@
 namespace platform::fake {
 namespace {
 
-QtDialogWindow& dialogOf(Window& dialog)
+QtDialogWindow& dialogOf(DialogWindow& dialog)
 {
     return dynamic_cast<QtDialogWindow&>(dialog);
 }
 
-QWidget* widgetOf(Window& dialog, int controlId)
+QWidget* widgetOf(DialogWindow& dialog, int controlId)
 {
     auto* control = dynamic_cast<QtControlWindow*>(dialog.child(controlId));
     return control ? control->widget() : nullptr;
@@ -25,54 +25,54 @@ QWidget* widgetOf(Window& dialog, int controlId)
 
 }  // namespace
 
-void FakeUser::click(Window& dialog, int controlId)
+void FakeUser::click(DialogWindow& dialog, int controlId)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(widgetOf(dialog, controlId)))
         button->click();
 }
 
-void FakeUser::type(Window& dialog, int controlId, const std::string& text)
+void FakeUser::type(DialogWindow& dialog, int controlId, const std::string& text)
 {
-    if (Window* control = dialog.child(controlId))
+    if (ControlWindow* control = dialog.child(controlId))
         control->setText(text);
 }
 
-void FakeUser::pressEscape(Window& dialog)
+void FakeUser::pressEscape(DialogWindow& dialog)
 {
     QTest::keyClick(dialogOf(dialog).widget(), Qt::Key_Escape);
 }
 
-void FakeUser::pressEnter(Window& dialog)
+void FakeUser::pressEnter(DialogWindow& dialog)
 {
     QWidget* target = dialogOf(dialog).widget()->focusWidget();
     QTest::keyClick(target ? target : dialogOf(dialog).widget(), Qt::Key_Return);
 }
 
-void FakeUser::closeWindow(Window& dialog)
+void FakeUser::closeWindow(DialogWindow& dialog)
 {
     QCloseEvent event;
     QApplication::sendEvent(dialogOf(dialog).widget(), &event);
 }
 
-bool FakeUser::isEnabled(Window& dialog, int controlId)
+bool FakeUser::isEnabled(DialogWindow& dialog, int controlId)
 {
-    Window* control = dialog.child(controlId);
+    ControlWindow* control = dialog.child(controlId);
     return control && control->isEnabled();
 }
 
-bool FakeUser::isChecked(Window& dialog, int controlId)
+bool FakeUser::isChecked(DialogWindow& dialog, int controlId)
 {
-    Window* control = dialog.child(controlId);
+    ControlWindow* control = dialog.child(controlId);
     return control && control->checkState() != 0;
 }
 
-std::string FakeUser::text(Window& dialog, int controlId)
+std::string FakeUser::text(DialogWindow& dialog, int controlId)
 {
-    Window* control = dialog.child(controlId);
+    ControlWindow* control = dialog.child(controlId);
     return control ? control->text() : std::string();
 }
 
-int FakeUser::focusedControl(Window& dialog)
+int FakeUser::focusedControl(DialogWindow& dialog)
 {
     for (int i = 0; i < dialog.childCount(); ++i)
         if (dialog.childAt(i)->hasFocus())

@@ -4,10 +4,9 @@
 
 namespace platform {
 
-ConsoleControlWindow::ConsoleControlWindow(Window& dialog, const res::ControlTemplate& control,
+ConsoleControlWindow::ConsoleControlWindow(DialogWindow& dialog, const res::ControlTemplate& control,
                                            std::function<void()> onTextChanged)
-    : m_dialog(dialog),
-      m_template(control),
+    : ControlWindow(dialog, control),
       m_onTextChanged(std::move(onTextChanged)),
       m_text(control.text),
       m_enabled(!(control.style & WS_DISABLED))
@@ -16,8 +15,7 @@ ConsoleControlWindow::ConsoleControlWindow(Window& dialog, const res::ControlTem
 
 ConsoleControlWindow::~ConsoleControlWindow()
 {
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
 }
 
 void ConsoleControlWindow::setText(const std::string& text)
@@ -30,12 +28,13 @@ void ConsoleControlWindow::setText(const std::string& text)
 
 RECT ConsoleControlWindow::windowRect() const
 {
-    return RECT{m_template.x, m_template.y, m_template.x + m_template.cx, m_template.y + m_template.cy};
+    const res::ControlTemplate& control = controlTemplate();
+    return RECT{control.x, control.y, control.x + control.cx, control.y + control.cy};
 }
 
 RECT ConsoleControlWindow::clientRect() const
 {
-    return RECT{0, 0, m_template.cx, m_template.cy};
+    return RECT{0, 0, controlTemplate().cx, controlTemplate().cy};
 }
 
 }  // namespace platform

@@ -1,27 +1,17 @@
 #pragma once
 #include <functional>
 
-#include "platform/Window.h"
+#include "platform/ControlWindow.h"
 #include "platform/resources/Resources.h"
 
 namespace platform {
 
 // A control of a dialog shown on the console: its state kept in memory.
-class ConsoleControlWindow : public Window {
+class ConsoleControlWindow final : public ControlWindow {
 public:
-    ConsoleControlWindow(Window& dialog, const res::ControlTemplate& control, std::function<void()> onTextChanged);
+    ConsoleControlWindow(DialogWindow& dialog, const res::ControlTemplate& control, std::function<void()> onTextChanged);
     ~ConsoleControlWindow() override;
 
-    const res::ControlTemplate& controlTemplate() const { return m_template; }
-
-    int controlId() const override { return m_template.id; }
-    Window* parent() const override { return &m_dialog; }
-    Window* child(int) override { return nullptr; }
-    int childCount() const override { return 0; }
-    Window* childAt(int) override { return nullptr; }
-    DWORD style() const override { return m_template.style; }
-    DWORD exStyle() const override { return m_template.exStyle; }
-    std::string className() const override { return std::string(m_template.className); }
     std::string text() const override { return m_text; }
     void setText(const std::string& text) override;
     bool isEnabled() const override { return m_enabled; }
@@ -31,25 +21,15 @@ public:
     void setCheckState(int state) override { m_checked = state; }
     void setFocus() override { m_focused = true; }
     bool hasFocus() const override { return m_focused; }
-    void selectAll() override {}
     RECT windowRect() const override;
     RECT clientRect() const override;
-    bool isIconic() const override { return false; }
-    void flash(bool) override {}
-    void setIcon(bool, HICON) override {}
-    LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
 private:
-    Window& m_dialog;
-    const res::ControlTemplate& m_template;
     std::function<void()> m_onTextChanged;
     std::string m_text;
     bool m_enabled = true;
     int m_checked = 0;
     bool m_focused = false;
-    WindowEvents* m_events = nullptr;
 };
 
 }  // namespace platform

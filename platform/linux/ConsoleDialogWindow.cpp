@@ -68,7 +68,7 @@ bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
 
 ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream,
                                          int inputDescriptor)
-    : m_template(dialogTemplate),
+    : DialogWindowOf(dialogTemplate),
       m_stream(stream),
       m_inputDescriptor(inputDescriptor),
       m_onTerminal(isatty(fileno(stream)) != 0),
@@ -86,8 +86,7 @@ ConsoleDialogWindow::~ConsoleDialogWindow()
 {
     TopLevelWindows::remove(this);
     hide();
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
     m_controls.clear();
 }
 
@@ -115,8 +114,9 @@ void ConsoleDialogWindow::hide()
 
 void ConsoleDialogWindow::pressButton()
 {
-    if (m_button && m_events)
-        m_events->onMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_button->controlId()), BN_CLICKED),
+    WindowEvents* receiver = events();
+    if (m_button && receiver)
+        receiver->onMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(m_button->controlId()), BN_CLICKED),
                             reinterpret_cast<LPARAM>(m_button));
 }
 
@@ -156,27 +156,9 @@ void ConsoleDialogWindow::render()
     std::fflush(m_stream);
 }
 
-Window* ConsoleDialogWindow::child(int id)
-{
-    for (auto& control : m_controls)
-        if (control->controlId() == id)
-            return control.get();
-    return nullptr;
-}
-
-int ConsoleDialogWindow::childCount() const
-{
-    return static_cast<int>(m_controls.size());
-}
-
-Window* ConsoleDialogWindow::childAt(int index)
-{
-    return index >= 0 && index < childCount() ? m_controls[static_cast<size_t>(index)].get() : nullptr;
-}
-
 RECT ConsoleDialogWindow::windowRect() const
 {
-    return RECT{0, 0, m_template.cx, m_template.cy};
+    return RECT{0, 0, dialogTemplate().cx, dialogTemplate().cy};
 }
 
 RECT ConsoleDialogWindow::clientRect() const

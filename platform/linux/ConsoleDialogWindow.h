@@ -2,21 +2,20 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <vector>
 
-#include "platform/Window.h"
+#include "platform/DialogWindowOf.h"
+#include "platform/linux/ConsoleControlWindow.h"
 #include "platform/resources/Resources.h"
 
 namespace platform {
 
-class ConsoleControlWindow;
 class TerminalInput;
 class TerminationSignals;
 
 // A dialog of one push button and read-only texts, shown on standard error as
 // one line: the button's text with the text that lies on its face. Enter on a
 // terminal, or SIGINT, SIGTERM or SIGHUP (unless ignored), presses the button.
-class ConsoleDialogWindow : public DialogWindow {
+class ConsoleDialogWindow final : public DialogWindowOf<ConsoleControlWindow> {
 public:
     // Whether the console can stand for this dialog: nothing in it to set or choose.
     static bool canShow(const res::DialogTemplate& dialogTemplate);
@@ -27,32 +26,16 @@ public:
     void showModal() override;
     void hide() override;
 
-    int controlId() const override { return 0; }
-    Window* parent() const override { return nullptr; }
-    Window* child(int id) override;
-    int childCount() const override;
-    Window* childAt(int index) override;
-    DWORD style() const override { return m_template.style; }
-    DWORD exStyle() const override { return m_template.exStyle; }
-    std::string className() const override { return "#32770"; }
     std::string text() const override { return m_caption; }
     void setText(const std::string& text) override { m_caption = text; }
-    bool isEnabled() const override { return true; }
-    void setEnabled(bool) override {}
+    bool isEnabled() const override { return m_enabled; }
+    void setEnabled(bool enabled) override { m_enabled = enabled; }
     bool isVisible() const override { return m_shown; }
-    int checkState() const override { return 0; }
-    void setCheckState(int) override {}
+    // The one dialog on the console has the focus while it is shown.
     void setFocus() override {}
     bool hasFocus() const override { return m_shown; }
-    void selectAll() override {}
     RECT windowRect() const override;
     RECT clientRect() const override;
-    bool isIconic() const override { return false; }
-    void flash(bool) override {}
-    void setIcon(bool, HICON) override {}
-    LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
     // Presses the button, as Enter or a termination signal does.
     void pressButton();
@@ -61,14 +44,12 @@ private:
     std::string line() const;
     void render();
 
-    const res::DialogTemplate& m_template;
     std::FILE* m_stream;
     int m_inputDescriptor;
     bool m_onTerminal;
     std::string m_caption;
-    std::vector<std::unique_ptr<ConsoleControlWindow>> m_controls;
+    bool m_enabled = true;
     ConsoleControlWindow* m_button = nullptr;
-    WindowEvents* m_events = nullptr;
     bool m_shown = false;
     std::string m_shownLine;
     std::unique_ptr<TerminationSignals> m_signals;

@@ -21,19 +21,13 @@ RECT toRect(const QRect& rect)
 }  // namespace
 
 QtControlWindow::QtControlWindow(QtDialogWindow& dialog, const res::ControlTemplate& control, QWidget* widget)
-    : m_dialog(dialog), m_template(control), m_widget(widget)
+    : ControlWindow(dialog, control), m_widget(widget)
 {
 }
 
 QtControlWindow::~QtControlWindow()
 {
-    if (m_events)
-        m_events->onDestroyed();
-}
-
-Window* QtControlWindow::parent() const
-{
-    return &m_dialog;
+    notifyDestroyed();
 }
 
 std::string QtControlWindow::text() const

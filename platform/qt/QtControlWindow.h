@@ -2,7 +2,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/Window.h"
+#include "platform/ControlWindow.h"
+#include "platform/DesktopControl.h"
 #include "platform/resources/Resources.h"
 
 class QButtonGroup;
@@ -12,25 +13,15 @@ namespace platform {
 class QtDialogWindow;
 
 // One control of a dialog: a Qt widget made from a control template.
-class QtControlWindow : public Window {
+class QtControlWindow final : public ControlWindow, public DesktopControl {
 public:
     QtControlWindow(QtDialogWindow& dialog, const res::ControlTemplate& control, QWidget* widget);
     ~QtControlWindow() override;
 
     QWidget* widget() const { return m_widget; }
-    const res::ControlTemplate& controlTemplate() const { return m_template; }
     // The exclusive group a radio button belongs to.
     void setRadioGroup(QButtonGroup* group) { m_radioGroup = group; }
     const QButtonGroup* radioGroup() const { return m_radioGroup; }
-
-    int controlId() const override { return m_template.id; }
-    Window* parent() const override;
-    Window* child(int) override { return nullptr; }
-    int childCount() const override { return 0; }
-    Window* childAt(int) override { return nullptr; }
-    DWORD style() const override { return m_template.style; }
-    DWORD exStyle() const override { return m_template.exStyle; }
-    std::string className() const override { return std::string(m_template.className); }
 
     std::string text() const override;
     void setText(const std::string& text) override;
@@ -41,23 +32,15 @@ public:
     void setCheckState(int state) override;
     void setFocus() override;
     bool hasFocus() const override;
-    void selectAll() override;
     RECT windowRect() const override;
     RECT clientRect() const override;
-    bool isIconic() const override { return false; }
-    void flash(bool) override {}
-    void setIcon(bool, HICON) override {}
+
+    void selectAll() override;
     AnimationTarget* animation() override;
-    LRESULT defaultProcessing(UINT, WPARAM, LPARAM) override { return 0; }
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
 
 private:
-    QtDialogWindow& m_dialog;
-    const res::ControlTemplate& m_template;
     QPointer<QWidget> m_widget;
     QButtonGroup* m_radioGroup = nullptr;
-    WindowEvents* m_events = nullptr;
 };
 
 }  // namespace platform

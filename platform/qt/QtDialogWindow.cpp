@@ -30,7 +30,7 @@
 namespace platform {
 
 // The QDialog itself: Escape and the close box become messages of the dialog.
-class QtDialogWindow::Widget : public QDialog {
+class QtDialogWindow::Widget final : public QDialog {
 public:
     Widget(QtDialogWindow& window, QWidget* owner, Qt::WindowFlags flags) : QDialog(owner, flags), m_window(window) {}
 
@@ -85,7 +85,7 @@ private:
 };
 
 // Passes the mouse messages of the controls to the dialog before Qt acts on them.
-class QtDialogWindow::InputFilter : public QObject {
+class QtDialogWindow::InputFilter final : public QObject {
 public:
     explicit InputFilter(QtDialogWindow& window) : m_window(window) {}
 
@@ -168,7 +168,7 @@ QString toQString(std::string_view text)
 }  // namespace
 
 QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner)
-    : m_template(dialogTemplate),
+    : DialogWindowOf(dialogTemplate),
       m_owner(dynamic_cast<QtDialogWindow*>(owner)),
       m_widget(std::make_unique<Widget>(*this, m_owner ? m_owner->widget() : nullptr,
                                         windowFlags(dialogTemplate, m_owner != nullptr))),
@@ -198,14 +198,13 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
 QtDialogWindow::~QtDialogWindow()
 {
     TopLevelWindows::remove(this);
-    if (m_events)
-        m_events->onDestroyed();
+    notifyDestroyed();
     m_controls.clear();
 }
 
 void QtDialogWindow::createControls()
 {
-    for (const res::ControlTemplate& control : m_template.controls) {
+    for (const res::ControlTemplate& control : dialogTemplate().controls) {
         QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
         widget->setEnabled(!(control.style & WS_DISABLED));
         widget->setVisible(control.style & WS_VISIBLE);
@@ -241,7 +240,8 @@ void QtDialogWindow::createControls()
 
 void QtDialogWindow::placeControls()
 {
-    m_widget->setFixedSize(m_units.toPixelsX(m_template.cx), m_units.toPixelsY(m_template.cy));
+    const res::DialogTemplate& dialog = dialogTemplate();
+    m_widget->setFixedSize(m_units.toPixelsX(dialog.cx), m_units.toPixelsY(dialog.cy));
     for (auto& control : m_controls) {
         const res::ControlTemplate& controlTemplate = control->controlTemplate();
         control->widget()->setGeometry(
@@ -338,18 +338,19 @@ DeviceContext* QtDialogWindow::paintSurface()
 
 void QtDialogWindow::placeWindow()
 {
+    const res::DialogTemplate& dialog = dialogTemplate();
     const QSize frame = m_widget->frameGeometry().size();
     QRect area;
-    const bool centred = (m_template.style & DS_CENTER) || (m_template.x == 0 && m_template.y == 0);
-    if (m_owner && !(m_template.style & DS_CENTER))
+    const bool centred = (dialog.style & DS_CENTER) || (dialog.x == 0 && dialog.y == 0);
+    if (m_owner && !(dialog.style & DS_CENTER))
         area = m_owner->widget()->frameGeometry();
     else if (QScreen* screen = QGuiApplication::primaryScreen())
         area = screen->availableGeometry();
     if (centred) {
         m_widget->move(area.center() - QPoint(frame.width() / 2, frame.height() / 2));
     } else {
-        const QPoint origin = (m_template.style & DS_ABSALIGN) || !m_owner ? QPoint() : area.topLeft();
-        m_widget->move(origin + QPoint(m_units.toPixelsX(m_template.x), m_units.toPixelsY(m_template.y)));
+        const QPoint origin = (dialog.style & DS_ABSALIGN) || !m_owner ? QPoint() : area.topLeft();
+        m_widget->move(origin + QPoint(m_units.toPixelsX(dialog.x), m_units.toPixelsY(dialog.y)));
     }
 }
 
@@ -363,7 +364,7 @@ void QtDialogWindow::showModal()
     m_widget->setWindowModality(Qt::ApplicationModal);
     placeWindow();
     m_widget->show();
-    if (m_template.style & DS_SETFOREGROUND) {
+    if (dialogTemplate().style & DS_SETFOREGROUND) {
         m_widget->raise();
         m_widget->activateWindow();
     }
@@ -372,24 +373,6 @@ void QtDialogWindow::showModal()
 void QtDialogWindow::hide()
 {
     m_widget->hide();
-}
-
-Window* QtDialogWindow::child(int id)
-{
-    for (auto& control : m_controls)
-        if (control->controlId() == id)
-            return control.get();
-    return nullptr;
-}
-
-int QtDialogWindow::childCount() const
-{
-    return static_cast<int>(m_controls.size());
-}
-
-Window* QtDialogWindow::childAt(int index)
-{
-    return index >= 0 && index < childCount() ? m_controls[static_cast<size_t>(index)].get() : nullptr;
 }
 
 std::string QtDialogWindow::text() const
@@ -499,12 +482,14 @@ LRESULT QtDialogWindow::defaultProcessing(UINT message, WPARAM wParam, LPARAM lP
 
 LRESULT QtDialogWindow::dispatch(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return m_events ? m_events->onMessage(message, wParam, lParam) : defaultProcessing(message, wParam, lParam);
+    WindowEvents* receiver = events();
+    return receiver ? receiver->onMessage(message, wParam, lParam) : defaultProcessing(message, wParam, lParam);
 }
 
 bool QtDialogWindow::offer(MSG& msg)
 {
-    return m_events && m_events->preTranslate(msg);
+    WindowEvents* receiver = events();
+    return receiver && receiver->preTranslate(msg);
 }
 
 }  // namespace platform

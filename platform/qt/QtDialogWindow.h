@@ -2,61 +2,47 @@
 #include <QDialog>
 #include <QIcon>
 #include <memory>
-#include <vector>
 
-#include "platform/Window.h"
+#include "platform/DesktopFrame.h"
+#include "platform/DialogWindowOf.h"
 #include "platform/qt/DialogUnits.h"
+#include "platform/qt/QtControlWindow.h"
 #include "platform/resources/Resources.h"
 
 namespace platform {
 
-class QtControlWindow;
 class QtPaintSurface;
 class QtSystemMenu;
 class QtToolTips;
 
-// A dialog drawn with Qt Widgets from a dialog template.
-class QtDialogWindow : public DialogWindow {
+// A dialog drawn with Qt Widgets from a dialog template, in a frame of the desktop.
+class QtDialogWindow final : public DialogWindowOf<QtControlWindow>, public DesktopFrame {
 public:
     QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner);
     ~QtDialogWindow() override;
 
     QDialog* widget() const;
     const DialogUnits& units() const { return m_units; }
-    const res::DialogTemplate& dialogTemplate() const { return m_template; }
 
     void showModal() override;
     void hide() override;
 
-    int controlId() const override { return 0; }
-    Window* parent() const override { return nullptr; }
-    Window* child(int id) override;
-    int childCount() const override;
-    Window* childAt(int index) override;
-    DWORD style() const override { return m_template.style; }
-    DWORD exStyle() const override { return m_template.exStyle; }
-    std::string className() const override { return "#32770"; }
     std::string text() const override;
     void setText(const std::string& text) override;
     bool isEnabled() const override;
     void setEnabled(bool enabled) override;
     bool isVisible() const override;
-    int checkState() const override { return 0; }
-    void setCheckState(int) override {}
     void setFocus() override;
     bool hasFocus() const override;
-    void selectAll() override {}
     RECT windowRect() const override;
     RECT clientRect() const override;
+
     bool isIconic() const override;
     void flash(bool invert) override;
-    void setIcon(bool big, HICON icon) override;
-    LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
-    ToolTips* toolTips() override;
     Menu* systemMenu() override;
+    ToolTips* toolTips() override;
     DeviceContext* paintSurface() override;
-    WindowEvents* events() const override { return m_events; }
-    void setEvents(WindowEvents* events) override { m_events = events; }
+    LRESULT defaultProcessing(UINT message, WPARAM wParam, LPARAM lParam) override;
 
     // Hands a message of the window system to the window's receiver.
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
@@ -75,17 +61,15 @@ private:
     QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
     void placeWindow();
     void showCaption();
+    void setIcon(bool big, HICON icon);
 
-    const res::DialogTemplate& m_template;
     QtDialogWindow* m_owner;
     std::unique_ptr<Widget> m_widget;
     DialogUnits m_units;
-    std::vector<std::unique_ptr<QtControlWindow>> m_controls;
     std::unique_ptr<InputFilter> m_inputFilter;
     std::unique_ptr<QtToolTips> m_toolTips;
     std::unique_ptr<QtSystemMenu> m_systemMenu;
     QtPaintSurface* m_paintSurface = nullptr;
-    WindowEvents* m_events = nullptr;
     QString m_caption;
     QIcon m_icon;
     HICON m_bigIcon = nullptr;

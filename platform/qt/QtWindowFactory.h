@@ -4,7 +4,7 @@
 namespace platform {
 
 // Dialogs as Qt Widgets windows.
-class QtWindowFactory : public WindowFactory {
+class QtWindowFactory final : public WindowFactory {
 public:
     std::unique_ptr<DialogWindow> createDialog(const res::DialogTemplate& dialogTemplate, Window* owner) override;
 };

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+class DialogWindow;
 class Window;
 
 // One modal run of a dialog, as the event loop sees it.
@@ -14,7 +15,7 @@ public:
     virtual ~ModalSession() = default;
     virtual bool ended() const = 0;
     virtual UINT templateId() const = 0;
-    virtual Window& window() = 0;
+    virtual DialogWindow& window() = 0;
     // Ends the run with -1: for a loop that must give up.
     virtual void abandon() = 0;
     // Ends the run because a handler failed; the run's caller rethrows the exception.

@@ -33,10 +33,10 @@ struct AboutFixture {
     }
 
     // Runs the box; act is called once it shows, then it is closed the given way.
-    INT_PTR run(const std::function<void(platform::Window&)>& act, Closing closing)
+    INT_PTR run(const std::function<void(platform::DialogWindow&)>& act, Closing closing)
     {
         platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-            platform::Window& window = session.window();
+            platform::DialogWindow& window = session.window();
             act(window);
             QVERIFY(!session.ended());
             switch (closing) {
@@ -54,7 +54,7 @@ struct AboutFixture {
         return dialog->DoModal();
     }
 
-    static QWidget* widgetOf(platform::Window& window, int controlId)
+    static QWidget* widgetOf(platform::DialogWindow& window, int controlId)
     {
         return dynamic_cast<platform::QtControlWindow&>(*window.child(controlId)).widget();
     }
@@ -81,7 +81,7 @@ void tst_AboutDlg::showsTitleAndAddresses()
     std::string title, email, web;
     int focused = 0;
     fixture.run(
-        [&](platform::Window& window) {
+        [&](platform::DialogWindow& window) {
             title = FakeUser::text(window, IDC_TITLE);
             email = FakeUser::text(window, IDC_EMAIL);
             web = FakeUser::text(window, IDC_WEB_ADDRESS);
@@ -112,7 +112,7 @@ void tst_AboutDlg::editsTakeNoTypingAndNoTab()
     DWORD style = 0;
     Qt::FocusPolicy policy = Qt::TabFocus;
     fixture.run(
-        [&](platform::Window& window) {
+        [&](platform::DialogWindow& window) {
             QWidget* widget = AboutFixture::widgetOf(window, edit);
             widget->setFocus();
             QTest::keyClicks(widget, "typed");
@@ -144,7 +144,7 @@ void tst_AboutDlg::closesAlikeEveryWay()
     AboutFixture fixture;
 
     const INT_PTR ended = fixture.run(
-        [](platform::Window& window) { QTest::keyClicks(AboutFixture::widgetOf(window, IDC_EMAIL), "x"); },
+        [](platform::DialogWindow& window) { QTest::keyClicks(AboutFixture::widgetOf(window, IDC_EMAIL), "x"); },
         closing);
 
     QCOMPARE(ended, INT_PTR{result});
@@ -188,7 +188,7 @@ void tst_AboutDlg::buttonsOpenTheAddresses()
     HWND about = nullptr;
 
     fixture.run(
-        [&](platform::Window& window) {
+        [&](platform::DialogWindow& window) {
             about = &window;
             FakeUser::click(window, button);
         },

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "platform/DialogWindow.h"
 #include "platform/ModuleFileOverride.h"
 #include "platform/ShellApi.h"
 #include "platform/fake/FakePlatform.h"

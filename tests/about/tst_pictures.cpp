@@ -78,7 +78,7 @@ QList<QSize> sortedSizes(const QIcon& icon)
 }
 
 // The picture control of the dialog that shows the given icon or bitmap.
-platform::QtControlWindow* pictureControl(platform::Window& dialog, int imageId)
+platform::QtControlWindow* pictureControl(platform::DialogWindow& dialog, int imageId)
 {
     for (int i = 0; i < dialog.childCount(); ++i) {
         auto* control = dynamic_cast<platform::QtControlWindow*>(dialog.childAt(i));

@@ -3,6 +3,7 @@
 
 #include "platform/Afx.h"
 #include "platform/AnimationTarget.h"
+#include "platform/DesktopControl.h"
 #include "platform/afx/AnimateCtrl.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/qt/ClipLibrary.h"
@@ -53,7 +54,7 @@ struct Fixture {
 
 const platform::AnimationTarget& shown(const CAnimateCtrl& control)
 {
-    return *control.m_hWnd->animation();
+    return *platform::DesktopControl::of(control.m_hWnd)->animation();
 }
 
 }  // namespace

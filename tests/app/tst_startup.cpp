@@ -369,7 +369,7 @@ void tst_Startup::userChangesTheSettingsAndSuspends()
     std::vector<UINT> steps;
     harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
         steps.push_back(session.templateId());
-        platform::Window& window = session.window();
+        platform::DialogWindow& window = session.window();
         if (session.templateId() == IDD_POWERSAVER_DIALOG) {
             FakeUser::click(window, IDC_BATTERY_RAM);
             FakeUser::click(window, IDC_BATTERY_FORCE);

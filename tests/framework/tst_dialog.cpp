@@ -2,6 +2,7 @@
 #include <stdexcept>
 
 #include "platform/Afx.h"
+#include "platform/DialogWindow.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
@@ -147,7 +148,7 @@ void tst_Dialog::radioGroupsAreSeparate()
     dialog.m_nMode = 1;
     dialog.m_nNice = -1;
     platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-        platform::Window& window = session.window();
+        platform::DialogWindow& window = session.window();
         QVERIFY(FakeUser::isChecked(window, IDC_MAINS_DISK));
         QVERIFY(!FakeUser::isChecked(window, IDC_MAINS_NICE) && !FakeUser::isChecked(window, IDC_MAINS_FORCE));
         FakeUser::click(window, IDC_MAINS_FORCE);

@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "platform/AnimationTarget.h"
+#include "platform/DesktopControl.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
@@ -24,9 +25,9 @@ struct Shown {
     bool operator==(const Shown&) const = default;
 };
 
-Shown shown(platform::Window& dialog, int controlId)
+Shown shown(platform::DialogWindow& dialog, int controlId)
 {
-    platform::AnimationTarget* animation = dialog.child(controlId)->animation();
+    platform::AnimationTarget* animation = platform::DesktopControl::of(dialog.child(controlId))->animation();
     return {animation->clipId(), animation->frame(), animation->isPlaying()};
 }
 
@@ -40,7 +41,7 @@ struct DialogState {
     bool operator==(const DialogState&) const = default;
 };
 
-DialogState stateOf(SettingsDialogRun& run, platform::Window& window)
+DialogState stateOf(SettingsDialogRun& run, platform::DialogWindow& window)
 {
     return {run.dialog.m_bOnMains, run.dialog.m_nBatteryState, run.dialog.m_bBatteryPresent,
             shown(window, IDC_MAINS_ANIM), shown(window, IDC_BATTERY_ANIM)};
@@ -104,7 +105,7 @@ void TestSettingsDialogPowerBroadcast::followsThePowerWhileOpen()
     platform.powerStatus.set(1, 8);  // charging on mains
     DialogState unplugged;
     DialogState removed;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         platform.powerStatus.set(0, 4);
         platform.powerEvents.fire(event);
         unplugged = stateOf(run, window);
@@ -169,7 +170,7 @@ void TestSettingsDialogPowerBroadcast::followsUPowerOverTheBus()
     };
     DialogState unplugged;
     DialogState removed;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         QVERIFY(upower.setOnBattery(true));
         QVERIFY(upower.setDisplayDevice(kTypeBattery, kStateDischarging, 4.0, true, kWarningLow));
         deliverTheBroadcast();

@@ -12,7 +12,7 @@ struct DialogLook {
     platform::fake::FakePlatform platform;
     CWinApp app;
 
-    void run(CDialog& dialog, const std::function<void(platform::Window&)>& look)
+    void run(CDialog& dialog, const std::function<void(platform::DialogWindow&)>& look)
     {
         platform.eventLoop.onModal = [&](platform::ModalSession& session) {
             look(session.window());
@@ -21,14 +21,14 @@ struct DialogLook {
         dialog.DoModal();
     }
 
-    void countdown(UINT nSeconds, const std::function<void(platform::Window&)>& look)
+    void countdown(UINT nSeconds, const std::function<void(platform::DialogWindow&)>& look)
     {
         CCountdownDlg dialog;
         dialog.m_nSeconds = nSeconds;
         run(dialog, look);
     }
 
-    void aboutBox(const std::function<void(platform::Window&)>& look)
+    void aboutBox(const std::function<void(platform::DialogWindow&)>& look)
     {
         CString strTitle;
         strTitle.LoadString(IDS_ABOUT_TITLE);

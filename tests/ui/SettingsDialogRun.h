@@ -18,7 +18,7 @@ struct SettingsDialogRun {
 
     // Runs the dialog; act gets its window once and leaves it to end itself or
     // not, in which case the run is abandoned.
-    INT_PTR run(const std::function<void(platform::Window&)>& act)
+    INT_PTR run(const std::function<void(platform::DialogWindow&)>& act)
     {
         harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
             act(session.window());

@@ -12,7 +12,7 @@ Q_DECLARE_METATYPE(QAccessible::Role)
 namespace {
 
 // What a screen reader is told of a control: "role name".
-QString announced(platform::Window& control)
+QString announced(platform::ControlWindow& control)
 {
     QWidget* widget = dynamic_cast<platform::QtControlWindow&>(control).widget();
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
@@ -27,7 +27,7 @@ QString expected(QAccessible::Role role, const QString& name)
 }
 
 // The control at a place in the template, for those without an ID of their own.
-platform::Window& templateControl(platform::Window& dialog, int index)
+platform::ControlWindow& templateControl(platform::DialogWindow& dialog, int index)
 {
     return *dialog.childAt(index);
 }
@@ -73,7 +73,7 @@ void tst_Accessibility::settingsDialogControls()
 
     SettingsDialogRun run;
     QString shown;
-    run.run([&](platform::Window& window) { shown = announced(templateControl(window, index)); });
+    run.run([&](platform::DialogWindow& window) { shown = announced(templateControl(window, index)); });
     QCOMPARE(shown, expected(role, name));
 }
 
@@ -102,7 +102,7 @@ void tst_Accessibility::animationsTellThePowerStatus()
     run.harness.platform.powerStatus.set(lineStatus, batteryFlag);
     QString shownMains;
     QString shownBattery;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         shownMains = announced(*window.child(IDC_MAINS_ANIM));
         shownBattery = announced(*window.child(IDC_BATTERY_ANIM));
     });
@@ -114,7 +114,7 @@ void tst_Accessibility::countdownButtonReadsTheCount()
 {
     DialogLook look;
     QStringList shown;
-    look.countdown(10, [&](platform::Window& window) {
+    look.countdown(10, [&](platform::DialogWindow& window) {
         shown << announced(*window.child(IDCANCEL));
         look.platform.eventLoop.advance(1000);
         shown << announced(*window.child(IDCANCEL));
@@ -127,7 +127,7 @@ void tst_Accessibility::aboutBoxControls()
 {
     DialogLook look;
     QStringList shown;
-    look.aboutBox([&](platform::Window& window) {
+    look.aboutBox([&](platform::DialogWindow& window) {
         for (int id : {IDOK, IDC_EMAIL_BUTTON, IDC_WEB_BUTTON, IDC_TITLE})
             shown << announced(*window.child(id));
     });

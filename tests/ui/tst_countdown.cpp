@@ -26,7 +26,7 @@ struct Tick {
 constexpr const char* kCaption = "Impending Suspend:";
 
 // An inverted caption is marked on the title bar; the window's text stays the caption.
-bool showsInvertedCaption(platform::Window& window)
+bool showsInvertedCaption(platform::DialogWindow& window)
 {
     const QString shown = dynamic_cast<platform::QtDialogWindow&>(window).widget()->windowTitle();
     return window.text() == kCaption && shown != kCaption && shown.contains(kCaption);
@@ -43,11 +43,11 @@ struct Countdown {
     explicit Countdown(UINT seconds) { dialog.m_nSeconds = seconds; }
 
     // Runs the dialog, ticking once a second; act is called before each tick with its number.
-    INT_PTR run(const std::function<bool(platform::Window&, int)>& act = {})
+    INT_PTR run(const std::function<bool(platform::DialogWindow&, int)>& act = {})
     {
         int tick = 0;
         platform.eventLoop.onModal = [&](platform::ModalSession& session) {
-            platform::Window& window = session.window();
+            platform::DialogWindow& window = session.window();
             if (tick == 0) {
                 shownAtStart = FakeUser::text(window, IDC_SECONDS);
                 focusedAtStart = FakeUser::focusedControl(window);
@@ -115,7 +115,7 @@ void tst_Countdown::otherTimerMessagesChangeNothing()
     Countdown countdown(5);
     int beepsFromOtherTimer = -1;
     std::string shownAfterOtherTimer;
-    countdown.run([&](platform::Window& window, int tick) {
+    countdown.run([&](platform::DialogWindow& window, int tick) {
         if (tick == 2) {
             const int beeps = countdown.platform.alerts.beeps();
             window.events()->onMessage(WM_TIMER, 21, 0);
@@ -158,7 +158,7 @@ void tst_Countdown::cancel()
     QFETCH(int, atTick);
 
     Countdown countdown(3);
-    const INT_PTR result = countdown.run([&](platform::Window& window, int tick) {
+    const INT_PTR result = countdown.run([&](platform::DialogWindow& window, int tick) {
         if (tick != atTick)
             return true;
         auto* widget = dynamic_cast<platform::QtDialogWindow&>(window).widget();
@@ -182,7 +182,7 @@ void tst_Countdown::windowIsTopmostAndCarriesTheIcon()
 {
     Countdown countdown(1);
     Qt::WindowFlags flags;
-    countdown.run([&](platform::Window& window, int) {
+    countdown.run([&](platform::DialogWindow& window, int) {
         flags = dynamic_cast<platform::QtDialogWindow&>(window).widget()->windowFlags();
         return true;
     });

@@ -51,10 +51,10 @@ QSize neededFor(const QFontMetrics& metrics, const QRect& area, const QString& t
 }
 
 // The text a button shows: the countdown's carries the number of its face edit.
-QString shownText(platform::Window& dialog, const QAbstractButton& button)
+QString shownText(platform::DialogWindow& dialog, const QAbstractButton& button)
 {
     QString text = withoutMnemonics(button.text());
-    if (platform::Window* seconds = dialog.child(IDC_SECONDS); seconds && text.contains(QStringLiteral("--")))
+    if (platform::ControlWindow* seconds = dialog.child(IDC_SECONDS); seconds && text.contains(QStringLiteral("--")))
         text.replace(QStringLiteral("--"), QString::fromStdString(seconds->text()));
     return text;
 }
@@ -81,7 +81,7 @@ QRect lineEditTextArea(QLineEdit& edit)
 }
 
 // What of the dialog's texts does not fit its control, one line each.
-QStringList clippedTexts(platform::Window& dialog)
+QStringList clippedTexts(platform::DialogWindow& dialog)
 {
     QStringList clipped;
     for (int i = 0; i < dialog.childCount(); ++i) {
@@ -162,7 +162,7 @@ void tst_DialogFonts::settingsDialog()
     SettingsDialogRun run;
     run.dialog.m_nGracePeriod = 60;
     QStringList clipped;
-    run.run([&](platform::Window& window) { clipped = clippedTexts(window); });
+    run.run([&](platform::DialogWindow& window) { clipped = clippedTexts(window); });
     QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
 }
 
@@ -170,7 +170,7 @@ void tst_DialogFonts::countdown()
 {
     DialogLook look;
     QStringList clipped;
-    look.countdown(60, [&](platform::Window& window) { clipped = clippedTexts(window); });
+    look.countdown(60, [&](platform::DialogWindow& window) { clipped = clippedTexts(window); });
     QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
 }
 
@@ -178,7 +178,7 @@ void tst_DialogFonts::aboutBox()
 {
     DialogLook look;
     QStringList clipped;
-    look.aboutBox([&](platform::Window& window) { clipped = clippedTexts(window); });
+    look.aboutBox([&](platform::DialogWindow& window) { clipped = clippedTexts(window); });
     QCOMPARE(clipped.join(QStringLiteral("; ")), QString());
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/BatteryState.h"
 #include "platform/AnimationTarget.h"
+#include "platform/DesktopControl.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/ui/SettingsDialogRun.h"
@@ -17,13 +18,13 @@ struct Shown {
     bool playing;
 };
 
-Shown shown(platform::Window& dialog, int controlId)
+Shown shown(platform::DialogWindow& dialog, int controlId)
 {
-    platform::AnimationTarget* animation = dialog.child(controlId)->animation();
+    platform::AnimationTarget* animation = platform::DesktopControl::of(dialog.child(controlId))->animation();
     return {animation->clipId(), animation->frame(), animation->isPlaying()};
 }
 
-LRESULT broadcast(platform::Window& window)
+LRESULT broadcast(platform::DialogWindow& window)
 {
     return window.events()->onMessage(WM_POWERBROADCAST, 0x000A, 0);
 }
@@ -76,7 +77,7 @@ void tst_PowerAnimations::batteryClip()
     SettingsDialogRun run;
     run.harness.platform.powerStatus.set(acLine, batteryFlag);
     Shown battery{};
-    run.run([&](platform::Window& window) { battery = shown(window, IDC_BATTERY_ANIM); });
+    run.run([&](platform::DialogWindow& window) { battery = shown(window, IDC_BATTERY_ANIM); });
     QCOMPARE(battery.clip, clip);
     QCOMPARE(battery.frame, frame);
     QCOMPARE(battery.playing, playing);
@@ -99,7 +100,7 @@ void tst_PowerAnimations::mainsPlugPulsesOnlyOnMains()
     run.harness.platform.powerStatus.set(static_cast<BYTE>(acLine), BATTERY_FLAG_HIGH);
     Shown mains{};
     int frameLater = -1;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         mains = shown(window, IDC_MAINS_ANIM);
         run.harness.platform.eventLoop.advance(400);  // three pictures a second
         frameLater = shown(window, IDC_MAINS_ANIM).frame;
@@ -115,7 +116,7 @@ void tst_PowerAnimations::everyCallRestartsTheBatteryClip()
     SettingsDialogRun run;
     run.harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_LOW);  // from frame 2
     std::vector<int> frames;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         run.harness.platform.eventLoop.advance(1100);  // two pictures a second
         frames.push_back(shown(window, IDC_BATTERY_ANIM).frame);
         broadcast(window);  // the status has not changed
@@ -133,7 +134,7 @@ void tst_PowerAnimations::unreadableStatusAtTheStart()
     Shown mains{};
     Shown battery{};
     bool batteryControlEnabled = false;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         mains = shown(window, IDC_MAINS_ANIM);
         battery = shown(window, IDC_BATTERY_ANIM);
         batteryControlEnabled = FakeUser::isEnabled(window, IDC_BATTERY_RAM);
@@ -156,7 +157,7 @@ void tst_PowerAnimations::broadcastFollowsTheStatus()
     Shown removed{};
     bool batteryChoicesEnabled = false;
     LRESULT answer = 0;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         run.harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL);
         answer = broadcast(window);
         mains = shown(window, IDC_MAINS_ANIM);
@@ -185,7 +186,7 @@ void tst_PowerAnimations::unreadableStatusAtABroadcastChangesNothing()
     Shown before{};
     Shown after{};
     std::vector<LRESULT> answers;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         before = shown(window, IDC_BATTERY_ANIM);
         run.harness.platform.powerStatus.status.reset();
         answers.push_back(broadcast(window));

@@ -21,7 +21,7 @@ namespace {
 const std::vector<int> kMainsChoices = {IDC_MAINS_RAM, IDC_MAINS_DISK, IDC_MAINS_NICE, IDC_MAINS_FORCE};
 const std::vector<int> kBatteryChoices = {IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC_BATTERY_NICE, IDC_BATTERY_FORCE};
 
-bool enabled(platform::Window& window, int id)
+bool enabled(platform::DialogWindow& window, int id)
 {
     return FakeUser::isEnabled(window, id);
 }
@@ -78,7 +78,7 @@ void tst_PowerSaverDlg::enablingRule()
     run.dialog.m_bMainsEnable = mainsEnable;
     run.dialog.m_bBatteryEnable = batteryEnable;
     const bool batteryPresent = batteryFlag != BATTERY_FLAG_NO_BATTERY;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         for (int id : kMainsChoices)
             QCOMPARE(enabled(window, id), mainsEnable != 0);
         for (int id : kBatteryChoices)
@@ -99,7 +99,7 @@ void tst_PowerSaverDlg::enableClickAppliesTheRuleAtOnce()
 {
     SettingsDialogRun run;
     run.dialog.m_bMainsEnable = 0;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         QVERIFY(!enabled(window, IDC_MAINS_RAM));
         FakeUser::type(window, IDC_GRACE_PERIOD, "");
         FakeUser::click(window, IDC_MAINS_ENABLE);
@@ -140,7 +140,7 @@ void tst_PowerSaverDlg::graceFieldOnSaving()
     SettingsDialogRun run;
     int focused = 0;
     bool ended = false;
-    const INT_PTR result = run.run([&](platform::Window& window) {
+    const INT_PTR result = run.run([&](platform::DialogWindow& window) {
         FakeUser::click(window, IDC_MAINS_ENABLE);  // unchecks mains suspending
         FakeUser::click(window, IDC_DOS_BOX);
         FakeUser::type(window, IDC_GRACE_PERIOD, text.toStdString());
@@ -167,7 +167,7 @@ void tst_PowerSaverDlg::applyStoresAndStaysOpen()
 {
     SettingsDialogRun run;
     auto& profile = run.harness.platform.profile;
-    const INT_PTR result = run.run([&](platform::Window& window) {
+    const INT_PTR result = run.run([&](platform::DialogWindow& window) {
         FakeUser::click(window, IDC_BATTERY_FORCE);
         FakeUser::click(window, IDC_APPLY);
         QVERIFY(window.isVisible());
@@ -188,7 +188,7 @@ void tst_PowerSaverDlg::failedApplyKeepsTheUsersValues()
     SettingsDialogRun run;
     run.harness.platform.profile.failAtWrite = 1;
     std::string shown;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         FakeUser::type(window, IDC_GRACE_PERIOD, "45");
         FakeUser::click(window, IDC_APPLY);
         shown = FakeUser::text(window, IDC_GRACE_PERIOD);
@@ -212,11 +212,11 @@ void tst_PowerSaverDlg::tooltips()
         {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
     };
     SettingsDialogRun run;
-    run.run([&](platform::Window& window) {
-        platform::ToolTips* tips = window.toolTips();
+    run.run([&](platform::DialogWindow& window) {
+        platform::ToolTips* tips = platform::DesktopFrame::of(&window)->toolTips();
         QVERIFY(tips);
         for (int i = 0; i < window.childCount(); ++i) {
-            platform::Window& control = *window.childAt(i);
+            platform::ControlWindow& control = *window.childAt(i);
             const auto found = expected.find(control.controlId());
             const std::optional<std::string> text = tips->toolText(control);
             if (found == expected.end())
@@ -237,7 +237,7 @@ void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
 {
     const platform::res::DialogTemplate* dialogTemplate = platform::res::findDialog(IDD_POWERSAVER_DIALOG);
     SettingsDialogRun run;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         auto& dialog = dynamic_cast<platform::QtDialogWindow&>(window);
         // The base units follow from the dialog's font.
         const QFontMetrics metrics(dialog.widget()->font());
@@ -269,7 +269,7 @@ void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
     SettingsDialogRun run;
     std::vector<int> order;
     int arrowTarget = 0;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
         auto* ram = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_MAINS_RAM)).widget();
         QApplication::setActiveWindow(dialog);
@@ -325,7 +325,7 @@ void tst_PowerSaverDlg::tabGoesOnFromWhereTheFocusIs()
 
     SettingsDialogRun run;
     int reached = 0;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         QApplication::setActiveWindow(dynamic_cast<platform::QtDialogWindow&>(window).widget());
         QWidget* control = dynamic_cast<platform::QtControlWindow&>(*window.child(from)).widget();
         if (clicked)
@@ -348,7 +348,7 @@ void tst_PowerSaverDlg::windowMenuOffersTheAboutBox()
             FakeUser::click(session.window(), IDOK);
             return;
         }
-        platform::Menu* menu = session.window().systemMenu();
+        platform::Menu* menu = platform::DesktopFrame::of(&session.window())->systemMenu();
         QVERIFY(menu);
         const int last = menu->itemCount() - 1;
         QCOMPARE(menu->itemId(last - 1), 0u);
@@ -376,7 +376,7 @@ void tst_PowerSaverDlg::shiftF10OpensTheWindowMenu()
 
     SettingsDialogRun run;
     QStringList items;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
         QApplication::setActiveWindow(dialog);
         QWidget* control = dynamic_cast<platform::QtControlWindow&>(*window.child(focused)).widget();
@@ -397,7 +397,7 @@ void tst_PowerSaverDlg::spinArrowsMoveTheGracePeriod()
     SettingsDialogRun run;
     run.dialog.m_nGracePeriod = 99;
     std::vector<std::string> shown;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         auto* edit = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_GRACE_PERIOD)).widget();
         QTest::keyClick(edit, Qt::Key_Up);
         shown.push_back(FakeUser::text(window, IDC_GRACE_PERIOD));
@@ -418,7 +418,7 @@ void tst_PowerSaverDlg::minimizedDialogDrawsItsIcon()
     SettingsDialogRun run;
     QImage picture;
     HICON dragIcon = nullptr;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         auto* dialog = dynamic_cast<platform::QtDialogWindow&>(window).widget();
         dialog->setWindowState(Qt::WindowMinimized);
         picture = dialog->grab().toImage();
@@ -458,7 +458,7 @@ void tst_PowerSaverDlg::probeBoxIsTickedWhileItsProbeRuns()
     run.dialog.m_bNetActivity = stored;
     bool dosBoxTicked = !ticked;
     bool netTicked = !ticked;
-    run.run([&](platform::Window& window) {
+    run.run([&](platform::DialogWindow& window) {
         dosBoxTicked = FakeUser::isChecked(window, IDC_DOS_BOX);
         netTicked = FakeUser::isChecked(window, IDC_NET_ACTIVITY);
         FakeUser::click(window, IDC_DOS_BOX);
