@@ -16,13 +16,13 @@ constexpr int kBackgroundIndex = 14;
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
+    int m_paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++paints;
+            ++m_paints;
         return false;
     }
 };
@@ -118,9 +118,9 @@ void tst_AnimationWidget::newFrameRepaintsOnlyTheControl()
     QVERIFY(control.seek(1));
     QCoreApplication::processEvents();
 
-    QCOMPARE(controlPaints.paints, 1);
-    QCOMPARE(beneathPaints.paints, 0);
-    QCOMPARE(dialogPaints.paints, 0);
+    QCOMPARE(controlPaints.m_paints, 1);
+    QCOMPARE(beneathPaints.m_paints, 0);
+    QCOMPARE(dialogPaints.m_paints, 0);
 }
 
 QTEST_MAIN(tst_AnimationWidget)

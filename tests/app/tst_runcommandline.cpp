@@ -11,9 +11,9 @@ class RecordingInfo : public CCommandLineInfo {
 public:
     void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override
     {
-        calls << QStringLiteral("%1%2%3").arg(QString::fromUtf8(pszParam), bFlag ? "|flag" : "", bLast ? "|last" : "");
+        m_calls << QStringLiteral("%1%2%3").arg(QString::fromUtf8(pszParam), bFlag ? "|flag" : "", bLast ? "|last" : "");
     }
-    QStringList calls;
+    QStringList m_calls;
 };
 
 std::vector<std::string> toArguments(const QStringList& list)
@@ -43,7 +43,7 @@ void tst_RunCommandLine::frameworkHandsOnEachArgument()
     app.SetStartup("Torpora", {"-a", "/b", "c", "", "-"});
     RecordingInfo info;
     app.ParseCommandLine(info);
-    QCOMPARE(info.calls, (QStringList{"a|flag", "b|flag", "c", "", "|flag|last"}));
+    QCOMPARE(info.m_calls, (QStringList{"a|flag", "b|flag", "c", "", "|flag|last"}));
 }
 
 void tst_RunCommandLine::runSwitch_data()

@@ -72,7 +72,7 @@ void TestActivitySampler::firstSampleSetsTheBaselines()
     QVERIFY(proc.addProcess(10, "qemu-system-x86\n"));
     QVERIFY(proc.addProcess(11, "dosbox-x\n"));
     QVERIFY(writeNfsServerState(proc, "5000000 6000000 700 800"));
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     QVERIFY(connection.clientSends(100000));
 
@@ -158,7 +158,7 @@ void TestActivitySampler::throughputFollowsTheTraffic()
 
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     const auto sampler = ActivitySampler::open(proc.root(), {139, connection.serverPort(), 2049});
     QVERIFY(sampler);
@@ -195,7 +195,7 @@ void TestActivitySampler::newConnectionCountsFromItsStart()
 
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    LoopbackConnection old(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection old(LoopbackConnection::Family::kIpv4);
     QVERIFY(old.isConnected());
     old.closeListener();
     const std::uint16_t port = old.serverPort();
@@ -205,7 +205,7 @@ void TestActivitySampler::newConnectionCountsFromItsStart()
     QCOMPARE(sampler->sample(1s).throughput, 0u);
 
     // The port is free again for a connection that begins after the first sample.
-    const auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::Ipv4, port);
+    const auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::kIpv4, port);
     QVERIFY(connection->isConnected());
     if (uploaded > 0)
         QVERIFY(connection->clientSends(static_cast<std::size_t>(uploaded)));
@@ -219,7 +219,7 @@ void TestActivitySampler::closedConnectionLeavesNoTrace()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::Ipv6Mapped);
+    auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::kIpv6Mapped);
     QVERIFY(connection->isConnected());
     const std::uint16_t port = connection->serverPort();
     const auto sampler = ActivitySampler::open(proc.root(), {port});

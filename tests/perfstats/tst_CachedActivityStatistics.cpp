@@ -78,7 +78,7 @@ void TestCachedActivityStatistics::looksUpValuesByName()
     QVERIFY(proc.addProcess(1, "dosbox\n"));
     QVERIFY(proc.addProcess(2, "qemu-kvm\n"));
     QVERIFY(proc.writeNfsServerStatistics(ProcFixture::nfsServerStatistics(1000, 1000, 10, 10)));
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     ManualClock clock;
     CachedActivityStatistics statistics(ActivitySampler::open(proc.root(), {connection.serverPort()}), clock);

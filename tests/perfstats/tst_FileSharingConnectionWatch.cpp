@@ -76,7 +76,7 @@ void TestFileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
     ProcFixture proc;
     QVERIFY(proc.isValid());
     QVERIFY(proc.writeFile("net/snmp", snmp(10)));
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net/snmp");
 
@@ -114,7 +114,7 @@ void TestFileSharingConnectionWatch::withoutTheCountEveryPollWalks()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    LoopbackConnection first(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection first(LoopbackConnection::Family::kIpv4);
     QVERIFY(first.isConnected());
     FileSharingConnectionWatch watch({first.serverPort()}, proc.root() / "net/snmp");
     QVERIFY(lists(watch.poll(), first.serverCookie()));

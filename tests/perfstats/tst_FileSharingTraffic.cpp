@@ -111,8 +111,8 @@ const TcpConnectionBytes* find(const std::vector<FileSharingConnection>& connect
 void addFamilyRows()
 {
     QTest::addColumn<LoopbackConnection::Family>("family");
-    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
-    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+    QTest::newRow("IPv4") << LoopbackConnection::Family::kIpv4;
+    QTest::newRow("IPv6") << LoopbackConnection::Family::kIpv6Mapped;
 }
 
 }  // namespace
@@ -141,7 +141,7 @@ void TestFileSharingTraffic::filtersByPort_data()
     QTest::addColumn<bool>("listed");
 
     const QList<std::pair<const char*, LoopbackConnection::Family>> families{
-        {"IPv4", LoopbackConnection::Family::Ipv4}, {"IPv6", LoopbackConnection::Family::Ipv6Mapped}};
+        {"IPv4", LoopbackConnection::Family::kIpv4}, {"IPv6", LoopbackConnection::Family::kIpv6Mapped}};
     for (const auto& [name, family] : families) {
         QTest::addRow("%s, only port", name) << family << QStringList{"p"} << true;
         QTest::addRow("%s, after the file-sharing ports", name) << family << QStringList{"139", "445", "2049", "p"}
@@ -211,7 +211,7 @@ void TestFileSharingTraffic::countsPayloadReceivedAndSent()
 
 void TestFileSharingTraffic::listsConnectionsNotListeners()
 {
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     FileSharingTraffic traffic({connection.serverPort()});
     std::vector<FileSharingConnection> connections;
@@ -232,7 +232,7 @@ void TestFileSharingTraffic::listsConnectionsNotListeners()
 
 void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
 {
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     const std::uint64_t server = connection.serverCookie(), client = connection.clientCookie();
     FileSharingTraffic traffic({connection.serverPort()});

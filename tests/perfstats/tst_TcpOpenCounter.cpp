@@ -51,7 +51,7 @@ void TestTcpOpenCounter::countsTheConnectionsOpenedHere()
     const TcpOpenCounter counter("/proc/net/snmp");
     const std::optional<std::uint64_t> before = counter.read();
     QVERIFY(before);
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     // One side opened it, the other accepted it; the suite may open others meanwhile.
     QVERIFY(counter.read() >= *before + 2);

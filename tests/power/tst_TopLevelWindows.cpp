@@ -145,11 +145,11 @@ public:
     ~OpeningCounter() { TopLevelWindows::removeListener(this); }
     void windowOpened() override
     {
-        ++heard;
+        ++m_heard;
         if (onHearing)
             onHearing();
     }
-    int heard = 0;
+    int m_heard = 0;
     std::function<void()> onHearing;
 };
 
@@ -164,12 +164,12 @@ void TestTopLevelWindows::listenersHearOfEachOpening()
 
     RecordingWindow drawn(qtDialog());
     QVERIFY(TopLevelWindows::anyOpen());
-    QCOMPARE(staying.heard, 1);
+    QCOMPARE(staying.m_heard, 1);
     QVERIFY(!leaving);
 
     staying.onHearing = nullptr;
     RecordingWindow onConsole(consoleDialog());
-    QCOMPARE(staying.heard, 2);
+    QCOMPARE(staying.m_heard, 2);
     drawn.close();
     onConsole.close();
     QVERIFY(!TopLevelWindows::anyOpen());
