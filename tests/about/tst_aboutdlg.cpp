@@ -62,7 +62,7 @@ struct AboutFixture {
 
 }  // namespace
 
-class tst_AboutDlg : public QObject {
+class tst_AboutDlg final : public QObject {
     Q_OBJECT
 
 private slots:

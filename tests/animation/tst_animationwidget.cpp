@@ -13,7 +13,7 @@ const QColor kDialogBackground(0x12, 0x34, 0x56);
 constexpr int kBackgroundIndex = 14;
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject {
+class PaintCounter final : public QObject {
 public:
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
     int m_paints = 0;
@@ -31,7 +31,7 @@ protected:
 
 // What the animation control paints: the frame where its style puts it, with or
 // without the clip's background.
-class tst_AnimationWidget : public QObject {
+class tst_AnimationWidget final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -3,7 +3,7 @@
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
 
-class tst_ReadPowerStatus : public QObject {
+class tst_ReadPowerStatus final : public QObject {
     Q_OBJECT
 
 private slots:

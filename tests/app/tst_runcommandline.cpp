@@ -7,7 +7,7 @@
 namespace {
 
 // Records what the framework hands to ParseParam.
-class RecordingInfo : public CCommandLineInfo {
+class RecordingInfo final : public CCommandLineInfo {
 public:
     void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override
     {
@@ -26,7 +26,7 @@ std::vector<std::string> toArguments(const QStringList& list)
 
 }  // namespace
 
-class tst_RunCommandLine : public QObject {
+class tst_RunCommandLine final : public QObject {
     Q_OBJECT
 
 private slots:

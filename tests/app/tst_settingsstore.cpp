@@ -33,7 +33,7 @@ const std::map<std::string, std::string> kChangedValues = {
 
 }  // namespace
 
-class tst_SettingsStore : public QObject {
+class tst_SettingsStore final : public QObject {
     Q_OBJECT
 
 private slots:

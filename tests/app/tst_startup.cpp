@@ -30,7 +30,7 @@ std::string alert(UINT id, UINT icon)
 
 }  // namespace
 
-class tst_Startup : public QObject {
+class tst_Startup final : public QObject {
     Q_OBJECT
 
 private slots:

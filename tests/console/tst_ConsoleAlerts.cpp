@@ -4,7 +4,7 @@
 #include "platform/WinUser.h"
 #include "platform/linux/ConsoleAlerts.h"
 
-class tst_ConsoleAlerts : public QObject {
+class tst_ConsoleAlerts final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -11,7 +11,7 @@ const QByteArray kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
-class tst_PrintableText : public QObject {
+class tst_PrintableText final : public QObject {
     Q_OBJECT
 
 private slots:

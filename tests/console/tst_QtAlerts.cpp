@@ -6,7 +6,7 @@
 #include "platform/WinUser.h"
 #include "platform/qt/QtAlerts.h"
 
-class tst_QtAlerts : public QObject {
+class tst_QtAlerts final : public QObject {
     Q_OBJECT
 
 private slots:

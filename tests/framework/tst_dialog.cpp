@@ -11,7 +11,7 @@ using platform::fake::FakeUser;
 namespace {
 
 // The settings dialog's template with a few of its fields, and a hook per message.
-class TestDialog : public CDialog {
+class TestDialog final : public CDialog {
 public:
     TestDialog() : CDialog(IDD_POWERSAVER_DIALOG) {}
 
@@ -63,7 +63,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-class tst_Dialog : public QObject {
+class tst_Dialog final : public QObject {
     Q_OBJECT
 
 private slots:

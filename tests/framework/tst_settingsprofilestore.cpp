@@ -216,7 +216,7 @@ enum class Lock { kNone, kOfEndedProcess, kBeforeRestart, kHeldByLiveProcess, kN
 
 }  // namespace
 
-class tst_SettingsProfileStore : public QObject {
+class tst_SettingsProfileStore final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -143,7 +143,7 @@ QString returningInhibitors(const QString& pythonList)
 
 }  // namespace
 
-class TestLogindPowerState : public QObject {
+class TestLogindPowerState final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -34,7 +34,7 @@ bool writeNfsServerState(ProcFixture& proc, const QString& state)
 
 }  // namespace
 
-class TestActivitySampler : public QObject {
+class TestActivitySampler final : public QObject {
     Q_OBJECT
 
 private slots:

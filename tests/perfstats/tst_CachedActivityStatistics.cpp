@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 using platform::ActivitySampler;
 using platform::CachedActivityStatistics;
 
-class TestCachedActivityStatistics : public QObject {
+class TestCachedActivityStatistics final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -22,7 +22,7 @@ std::vector<FileSharingConnection> listing(const QString& text)
 
 }  // namespace
 
-class TestConnectionByteTracker : public QObject {
+class TestConnectionByteTracker final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -62,7 +62,7 @@ bool lists(const std::vector<FileSharingConnection>* connections, std::uint64_t 
 
 }  // namespace
 
-class TestFileSharingConnectionWatch : public QObject {
+class TestFileSharingConnectionWatch final : public QObject {
     Q_OBJECT
 
 private slots:

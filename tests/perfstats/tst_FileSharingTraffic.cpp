@@ -117,7 +117,7 @@ void addFamilyRows()
 
 }  // namespace
 
-class TestFileSharingTraffic : public QObject {
+class TestFileSharingTraffic final : public QObject {
     Q_OBJECT
 
 private slots:

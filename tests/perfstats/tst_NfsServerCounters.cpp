@@ -40,7 +40,7 @@ QString describe(const NfsServerTotals& totals)
 
 }  // namespace
 
-class TestNfsServerCounters : public QObject {
+class TestNfsServerCounters final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -11,7 +11,7 @@ using platform::ProcessCensus;
 
 Q_DECLARE_METATYPE(FixtureProcess)
 
-class TestProcessCensus : public QObject {
+class TestProcessCensus final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -5,7 +5,7 @@
 
 using platform::TcpOpenCounter;
 
-class TestTcpOpenCounter : public QObject {
+class TestTcpOpenCounter final : public QObject {
     Q_OBJECT
 
 private slots:

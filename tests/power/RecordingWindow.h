@@ -8,7 +8,7 @@
 #include "platform/WinUser.h"
 
 // A top-level window of the test's own whose receiver keeps what it is sent.
-class RecordingWindow : public platform::WindowEvents {
+class RecordingWindow final : public platform::WindowEvents {
 public:
     struct Message {
         UINT message;

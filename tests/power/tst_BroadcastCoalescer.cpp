@@ -15,7 +15,7 @@ constexpr UINT kWaitMs = 300;
 
 }  // namespace
 
-class TestBroadcastCoalescer : public QObject {
+class TestBroadcastCoalescer final : public QObject {
     Q_OBJECT
 
 private slots:

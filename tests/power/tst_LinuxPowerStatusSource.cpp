@@ -37,7 +37,7 @@ QDBusConnection noBus()
 
 }  // namespace
 
-class TestLinuxPowerStatusSource : public QObject {
+class TestLinuxPowerStatusSource final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -85,7 +85,7 @@ std::unique_ptr<platform::DialogWindow> dialog()
 
 }  // namespace
 
-class TestPowerBroadcaster : public QObject {
+class TestPowerBroadcaster final : public QObject {
     Q_OBJECT
 
 private slots:

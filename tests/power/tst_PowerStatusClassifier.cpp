@@ -24,7 +24,7 @@ PowerObservation noBattery(Mains mains)
 
 }  // namespace
 
-class TestPowerStatusClassifier : public QObject {
+class TestPowerStatusClassifier final : public QObject {
     Q_OBJECT
 
 private slots:

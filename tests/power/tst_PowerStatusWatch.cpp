@@ -60,7 +60,7 @@ QByteArray took(const Read& read)
 
 }  // namespace
 
-class TestPowerStatusWatch : public QObject {
+class TestPowerStatusWatch final : public QObject {
     Q_OBJECT
 
 private slots:

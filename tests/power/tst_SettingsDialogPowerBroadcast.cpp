@@ -78,7 +78,7 @@ constexpr uint kWarningLow = 3;
 
 }  // namespace
 
-class TestSettingsDialogPowerBroadcast : public QObject {
+class TestSettingsDialogPowerBroadcast final : public QObject {
     Q_OBJECT
 
 private slots:

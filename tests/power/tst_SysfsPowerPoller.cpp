@@ -25,7 +25,7 @@ TreeChange setting(const char* supply, const char* attribute, const char* value)
 
 }  // namespace
 
-class TestSysfsPowerPoller : public QObject {
+class TestSysfsPowerPoller final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -50,7 +50,7 @@ bool writeTree(const QString& root, const Supplies& supplies)
 
 }  // namespace
 
-class TestSysfsPowerReader : public QObject {
+class TestSysfsPowerReader final : public QObject {
     Q_OBJECT
 
 private slots:

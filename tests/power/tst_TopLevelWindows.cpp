@@ -31,7 +31,7 @@ void broadcastStatusChange()
 
 }  // namespace
 
-class TestTopLevelWindows : public QObject {
+class TestTopLevelWindows final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -139,7 +139,7 @@ void TestTopLevelWindows::dialogOpenedByAHandlerWaitsForTheNext()
 }
 
 // Counts the windows it hears of; may stop listening on hearing one.
-class OpeningCounter : public TopLevelWindows::Listener {
+class OpeningCounter final : public TopLevelWindows::Listener {
 public:
     OpeningCounter() { TopLevelWindows::addListener(this); }
     ~OpeningCounter() { TopLevelWindows::removeListener(this); }

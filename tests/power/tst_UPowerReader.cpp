@@ -61,7 +61,7 @@ std::optional<PowerObservation> observe(UPowerReader& reader)
 
 }  // namespace
 
-class TestUPowerReader : public QObject {
+class TestUPowerReader final : public QObject {
     Q_OBJECT
 
 private slots:

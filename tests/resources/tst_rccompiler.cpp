@@ -31,7 +31,7 @@ const DialogTemplate& fixtureDialog()
 
 // The fixture script is compiled into this test by the build, exactly as the program's script
 // is; the faulty scripts are run through the compiler here.
-class TestRcCompiler : public QObject {
+class TestRcCompiler final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -25,7 +25,7 @@ constexpr quint32 kDialogStyleMask = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYS
 }  // namespace
 
 // The dialog templates and strings of res/Torpora.rc as the program finds them.
-class TestResources : public QObject {
+class TestResources final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -34,7 +34,7 @@ platform::Window& templateControl(platform::Window& dialog, int index)
 
 }  // namespace
 
-class tst_Accessibility : public QObject {
+class tst_Accessibility final : public QObject {
     Q_OBJECT
 
 private slots:
