@@ -117,7 +117,7 @@ void addFamilyRows()
 
 }  // namespace
 
-class TestFileSharingTraffic final : public QObject {
+class tst_FileSharingTraffic final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -133,7 +133,7 @@ private slots:
     void parsesReplies();
 };
 
-void TestFileSharingTraffic::filtersByPort_data()
+void tst_FileSharingTraffic::filtersByPort_data()
 {
     QTest::addColumn<LoopbackConnection::Family>("family");
     // "p" stands for the server's port, "a..b" for a range of ports.
@@ -154,7 +154,7 @@ void TestFileSharingTraffic::filtersByPort_data()
     }
 }
 
-void TestFileSharingTraffic::filtersByPort()
+void tst_FileSharingTraffic::filtersByPort()
 {
     QFETCH(LoopbackConnection::Family, family);
     QFETCH(QStringList, ports);
@@ -182,12 +182,12 @@ void TestFileSharingTraffic::filtersByPort()
     QCOMPARE(find(connections, connection.clientCookie()) != nullptr, listed);
 }
 
-void TestFileSharingTraffic::countsPayloadReceivedAndSent_data()
+void tst_FileSharingTraffic::countsPayloadReceivedAndSent_data()
 {
     addFamilyRows();
 }
 
-void TestFileSharingTraffic::countsPayloadReceivedAndSent()
+void tst_FileSharingTraffic::countsPayloadReceivedAndSent()
 {
     QFETCH(LoopbackConnection::Family, family);
     LoopbackConnection connection(family);
@@ -209,7 +209,7 @@ void TestFileSharingTraffic::countsPayloadReceivedAndSent()
     QCOMPARE(client->sent, kUploaded + 1);
 }
 
-void TestFileSharingTraffic::listsConnectionsNotListeners()
+void tst_FileSharingTraffic::listsConnectionsNotListeners()
 {
     LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
@@ -230,7 +230,7 @@ void TestFileSharingTraffic::listsConnectionsNotListeners()
     QCOMPARE(describe(connections), QString());
 }
 
-void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
+void tst_FileSharingTraffic::handshakeAndCloseAreNoPayload()
 {
     LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
@@ -251,12 +251,12 @@ void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
     QCOMPARE(*find(connections, server), (TcpConnectionBytes{server, 0, 0}));
 }
 
-void TestFileSharingTraffic::refreshAsksForEachConnection_data()
+void tst_FileSharingTraffic::refreshAsksForEachConnection_data()
 {
     addFamilyRows();
 }
 
-void TestFileSharingTraffic::refreshAsksForEachConnection()
+void tst_FileSharingTraffic::refreshAsksForEachConnection()
 {
     QFETCH(LoopbackConnection::Family, family);
     LoopbackConnection connection(family);
@@ -282,7 +282,7 @@ void TestFileSharingTraffic::refreshAsksForEachConnection()
     QCOMPARE(describe(connections), QString());
 }
 
-void TestFileSharingTraffic::parsesReplies_data()
+void tst_FileSharingTraffic::parsesReplies_data()
 {
     using Status = FileSharingTraffic::ReplyStatus;
     QTest::addColumn<QByteArray>("datagram");
@@ -340,7 +340,7 @@ void TestFileSharingTraffic::parsesReplies_data()
     QTest::newRow("empty") << QByteArray() << Status::More << "";
 }
 
-void TestFileSharingTraffic::parsesReplies()
+void tst_FileSharingTraffic::parsesReplies()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(FileSharingTraffic::ReplyStatus, status);
@@ -352,5 +352,5 @@ void TestFileSharingTraffic::parsesReplies()
     QCOMPARE(describe(parsed), connections);
 }
 
-QTEST_GUILESS_MAIN(TestFileSharingTraffic)
-#include "tst_FileSharingTraffic.moc"
+QTEST_GUILESS_MAIN(tst_FileSharingTraffic)
+#include "tst_filesharingtraffic.moc"

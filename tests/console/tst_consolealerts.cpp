@@ -33,4 +33,4 @@ void tst_ConsoleAlerts::keepsTheLayoutAndEscapesTheRest()
 }
 
 QTEST_APPLESS_MAIN(tst_ConsoleAlerts)
-#include "tst_ConsoleAlerts.moc"
+#include "tst_consolealerts.moc"

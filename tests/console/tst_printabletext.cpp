@@ -86,4 +86,4 @@ void tst_PrintableText::leavesNoControlByte()
 }
 
 QTEST_APPLESS_MAIN(tst_PrintableText)
-#include "tst_PrintableText.moc"
+#include "tst_printabletext.moc"

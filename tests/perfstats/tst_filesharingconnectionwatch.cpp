@@ -62,7 +62,7 @@ bool lists(const std::vector<FileSharingConnection>* connections, std::uint64_t 
 
 }  // namespace
 
-class TestFileSharingConnectionWatch final : public QObject {
+class tst_FileSharingConnectionWatch final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,7 +70,7 @@ private slots:
     void withoutTheCountEveryPollWalks();
 };
 
-void TestFileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
+void tst_FileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
 {
     // A count that the test moves, so that the kernel's own cannot hide what happens.
     ProcFixture proc;
@@ -110,7 +110,7 @@ void TestFileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
     QVERIFY(!lists(connections, third->cookie()));
 }
 
-void TestFileSharingConnectionWatch::withoutTheCountEveryPollWalks()
+void tst_FileSharingConnectionWatch::withoutTheCountEveryPollWalks()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -122,5 +122,5 @@ void TestFileSharingConnectionWatch::withoutTheCountEveryPollWalks()
     QVERIFY(lists(watch.poll(), first.serverCookie()));
 }
 
-QTEST_GUILESS_MAIN(TestFileSharingConnectionWatch)
-#include "tst_FileSharingConnectionWatch.moc"
+QTEST_GUILESS_MAIN(tst_FileSharingConnectionWatch)
+#include "tst_filesharingconnectionwatch.moc"

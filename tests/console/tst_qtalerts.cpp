@@ -36,4 +36,4 @@ void tst_QtAlerts::showsOtherProgramsTextAsItIs()
 }
 
 QTEST_MAIN(tst_QtAlerts)
-#include "tst_QtAlerts.moc"
+#include "tst_qtalerts.moc"
