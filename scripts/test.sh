@@ -1,7 +1,37 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: what CI runs.
+# With --quick, builds and runs the fast suites only, for the edit-compile-test loop.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+usage() {
+    echo "usage: scripts/test.sh [--quick]"
+    echo "  (none)   install what is missing, build, run every suite as CI does"
+    echo "  --quick  build and run the suites not labelled slow or e2e;"
+    echo "           assumes a machine already set up by a full run"
+}
+
+if [[ $# -gt 1 ]]; then
+    usage >&2
+    exit 2
+fi
+if [[ $# -eq 1 ]]; then
+    case "$1" in
+        --quick)
+            scripts/build.sh
+            exec ctest --test-dir build --output-on-failure -j "$(nproc)" -LE '^(slow|e2e)$'
+            ;;
+        -h|--help)
+            usage
+            exit 0
+            ;;
+        *)
+            usage >&2
+            exit 2
+            ;;
+    esac
+fi
+
 scripts/install-deps.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j "$(nproc)"

@@ -11,7 +11,7 @@ class QDialog;
 // Presses a dialog's "&Apply" button at a steady pace, as a user would, and
 // times each press from the moment it was due until its handler is done: a
 // thread that is busy elsewhere shows as a press answered late.
-class ApplyPresser : public QObject {
+class ApplyPresser final : public QObject {
 public:
     using Latencies = std::vector<std::chrono::microseconds>;
 

@@ -15,7 +15,7 @@ class QDialog;
 // time the process used meanwhile, its peak resident memory and the presses'
 // latencies, and ends the process on the spot, so that tearing down costs
 // neither side anything.
-class DialogStopwatch : public QObject {
+class DialogStopwatch final : public QObject {
 public:
     DialogStopwatch(std::chrono::milliseconds hold, int presses);
 

@@ -16,7 +16,7 @@ namespace {
 const std::string kEmail = "torpora@ostrelle.example";
 const std::string kWebAddress = "https://ostrelle.example/torpora/";
 
-enum class Closing { OkButton, Escape, CloseBox };
+enum class Closing { kOkButton, kEscape, kCloseBox };
 
 // The About box as the main dialog's "A&bout" runs it: string 9 as its title, no parent.
 struct AboutFixture {
@@ -40,13 +40,13 @@ struct AboutFixture {
             act(window);
             QVERIFY(!session.ended());
             switch (closing) {
-            case Closing::OkButton:
+            case Closing::kOkButton:
                 FakeUser::click(window, IDOK);
                 break;
-            case Closing::Escape:
+            case Closing::kEscape:
                 FakeUser::pressEscape(window);
                 break;
-            case Closing::CloseBox:
+            case Closing::kCloseBox:
                 FakeUser::closeWindow(window);
                 break;
             }
@@ -62,7 +62,7 @@ struct AboutFixture {
 
 }  // namespace
 
-class tst_AboutDlg : public QObject {
+class tst_AboutDlg final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -87,7 +87,7 @@ void tst_AboutDlg::showsTitleAndAddresses()
             web = FakeUser::text(window, IDC_WEB_ADDRESS);
             focused = FakeUser::focusedControl(window);
         },
-        Closing::OkButton);
+        Closing::kOkButton);
 
     QCOMPARE(title, std::string("Torpora v1.07"));
     QCOMPARE(email, kEmail);
@@ -121,7 +121,7 @@ void tst_AboutDlg::editsTakeNoTypingAndNoTab()
             style = window.child(edit)->style();
             policy = widget->focusPolicy();
         },
-        Closing::OkButton);
+        Closing::kOkButton);
 
     QCOMPARE(afterTyping, shown);
     QCOMPARE(style & WS_TABSTOP, DWORD{0});
@@ -132,9 +132,9 @@ void tst_AboutDlg::closesAlikeEveryWay_data()
 {
     QTest::addColumn<Closing>("closing");
     QTest::addColumn<int>("result");
-    QTest::newRow("OK") << Closing::OkButton << IDOK;
-    QTest::newRow("Escape") << Closing::Escape << IDCANCEL;
-    QTest::newRow("close box") << Closing::CloseBox << IDCANCEL;
+    QTest::newRow("OK") << Closing::kOkButton << IDOK;
+    QTest::newRow("Escape") << Closing::kEscape << IDCANCEL;
+    QTest::newRow("close box") << Closing::kCloseBox << IDCANCEL;
 }
 
 void tst_AboutDlg::closesAlikeEveryWay()
@@ -192,7 +192,7 @@ void tst_AboutDlg::buttonsOpenTheAddresses()
             about = &window;
             FakeUser::click(window, button);
         },
-        Closing::OkButton);
+        Closing::kOkButton);
 
     QCOMPARE(fixture.platform.shell.requests.size(), size_t{1});
     const platform::ShellRequest& request = fixture.platform.shell.requests.front();

@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(BoundedLaunch::Outcome)
 
-class tst_BoundedLaunch : public QObject {
+class tst_BoundedLaunch final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -49,7 +49,7 @@ QString helpFailure(const QString& appName)
 
 }  // namespace
 
-class tst_HelpLauncher : public QObject {
+class tst_HelpLauncher final : public QObject {
     Q_OBJECT
 
 private slots:

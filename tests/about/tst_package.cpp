@@ -54,7 +54,7 @@ const char* const kIconTheme = "usr/share/icons/hicolor/";
 }  // namespace
 
 // The Debian package built from this build tree, unpacked into a scratch root.
-class tst_Package : public QObject {
+class tst_Package final : public QObject {
     Q_OBJECT
 
 private slots:

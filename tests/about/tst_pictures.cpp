@@ -90,7 +90,7 @@ platform::QtControlWindow* pictureControl(platform::DialogWindow& dialog, int im
 
 }  // namespace
 
-class tst_Pictures : public QObject {
+class tst_Pictures final : public QObject {
     Q_OBJECT
 
 private slots:

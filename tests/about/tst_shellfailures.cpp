@@ -16,7 +16,7 @@ using platform::fake::FakeUser;
 
 // Help, "WWW:" and "E-mail:" through the real shell, with an xdg-open that runs
 // and ends with the status each case gives.
-class tst_ShellFailures : public QObject {
+class tst_ShellFailures final : public QObject {
     Q_OBJECT
 
 private slots:

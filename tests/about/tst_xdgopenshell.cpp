@@ -42,7 +42,7 @@ void createFile(const QString& path)
 
 }  // namespace
 
-class tst_XdgOpenShell : public QObject {
+class tst_XdgOpenShell final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -15,7 +15,7 @@ constexpr UINT kLast = 0xFFFF;
 constexpr UINT kEndlessly = static_cast<UINT>(-1);
 
 // The settings dialog's template with its two animation controls bound, as the program binds them.
-class AnimationDialog : public CDialog {
+class AnimationDialog final : public CDialog {
 public:
     AnimationDialog() : CDialog(IDD_POWERSAVER_DIALOG) {}
 
@@ -61,7 +61,7 @@ const platform::AnimationTarget& shown(const CAnimateCtrl& control)
 
 // CAnimateCtrl on the animation controls of a dialog: opening, closing and playing clips
 // at their own rates on the fake clock.
-class tst_AnimateCtrl : public QObject {
+class tst_AnimateCtrl final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -13,16 +13,16 @@ const QColor kDialogBackground(0x12, 0x34, 0x56);
 constexpr int kBackgroundIndex = 14;
 
 // Counts the paint events a widget receives.
-class PaintCounter : public QObject {
+class PaintCounter final : public QObject {
 public:
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
-    int paints = 0;
+    int m_paints = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint)
-            ++paints;
+            ++m_paints;
         return false;
     }
 };
@@ -31,7 +31,7 @@ protected:
 
 // What the animation control paints: the frame where its style puts it, with or
 // without the clip's background.
-class tst_AnimationWidget : public QObject {
+class tst_AnimationWidget final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -118,9 +118,9 @@ void tst_AnimationWidget::newFrameRepaintsOnlyTheControl()
     QVERIFY(control.seek(1));
     QCoreApplication::processEvents();
 
-    QCOMPARE(controlPaints.paints, 1);
-    QCOMPARE(beneathPaints.paints, 0);
-    QCOMPARE(dialogPaints.paints, 0);
+    QCOMPARE(controlPaints.m_paints, 1);
+    QCOMPARE(beneathPaints.m_paints, 0);
+    QCOMPARE(dialogPaints.m_paints, 0);
 }
 
 QTEST_MAIN(tst_AnimationWidget)

@@ -81,7 +81,7 @@ constexpr qsizetype kEntrySize = 12;
 Q_DECLARE_METATYPE(Damage)
 
 // The reader of the clips: what it takes, and the damage it refuses without reading astray.
-class tst_AviClip : public QObject {
+class tst_AviClip final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -114,7 +114,7 @@ std::optional<std::pair<int, int>> chargeRows(const AviClip& clip, int frame)
 }  // namespace
 
 // The four clips the build draws, judged by ffprobe and ffmpeg and by what they show.
-class tst_ClipFiles : public QObject {
+class tst_ClipFiles final : public QObject {
     Q_OBJECT
 
 private slots:

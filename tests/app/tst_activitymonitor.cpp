@@ -34,7 +34,7 @@ QString joined(const std::vector<std::string>& names)
 
 }  // namespace
 
-class tst_ActivityMonitor : public QObject {
+class tst_ActivityMonitor final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -12,7 +12,7 @@ static_assert(AC_LINE_OFFLINE == 0 && AC_LINE_ONLINE == 1 && AC_LINE_UNKNOWN == 
 static_assert(BATTERY_FLAG_HIGH == 1 && BATTERY_FLAG_LOW == 2 && BATTERY_FLAG_CRITICAL == 4 &&
               BATTERY_FLAG_CHARGING == 8 && BATTERY_FLAG_NO_BATTERY == 128 && BATTERY_FLAG_UNKNOWN == 255);
 
-class tst_ReadPowerStatus : public QObject {
+class tst_ReadPowerStatus final : public QObject {
     Q_OBJECT
 
 private slots:

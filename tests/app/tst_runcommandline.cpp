@@ -7,13 +7,13 @@
 namespace {
 
 // Records what the framework hands to ParseParam.
-class RecordingInfo : public CCommandLineInfo {
+class RecordingInfo final : public CCommandLineInfo {
 public:
     void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override
     {
-        calls << QStringLiteral("%1%2%3").arg(QString::fromUtf8(pszParam), bFlag ? "|flag" : "", bLast ? "|last" : "");
+        m_calls << QStringLiteral("%1%2%3").arg(QString::fromUtf8(pszParam), bFlag ? "|flag" : "", bLast ? "|last" : "");
     }
-    QStringList calls;
+    QStringList m_calls;
 };
 
 std::vector<std::string> toArguments(const QStringList& list)
@@ -26,7 +26,7 @@ std::vector<std::string> toArguments(const QStringList& list)
 
 }  // namespace
 
-class tst_RunCommandLine : public QObject {
+class tst_RunCommandLine final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -43,7 +43,7 @@ void tst_RunCommandLine::frameworkHandsOnEachArgument()
     app.SetStartup("Torpora", {"-a", "/b", "c", "", "-"});
     RecordingInfo info;
     app.ParseCommandLine(info);
-    QCOMPARE(info.calls, (QStringList{"a|flag", "b|flag", "c", "", "|flag|last"}));
+    QCOMPARE(info.m_calls, (QStringList{"a|flag", "b|flag", "c", "", "|flag|last"}));
 }
 
 void tst_RunCommandLine::runSwitch_data()

@@ -14,7 +14,7 @@ const std::vector<std::string> kWriteOrder = {"Grace Period", "Battery Enable", 
 
 }  // namespace
 
-class tst_SettingsStore : public QObject {
+class tst_SettingsStore final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -10,7 +10,7 @@ using platform::fake::FakeUser;
 
 namespace {
 
-constexpr int NONE = -1;
+constexpr int kNone = -1;
 
 // No grace period, and each source's mode and niceness different from the other's.
 void useSourceSettings(StartupHarness& harness, int mainsEnable, int batteryEnable)
@@ -31,7 +31,7 @@ std::string alert(UINT id, UINT icon)
 
 }  // namespace
 
-class tst_Startup : public QObject {
+class tst_Startup final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -61,21 +61,21 @@ void tst_Startup::unattended_data()
     QTest::addColumn<int>("batteryEnable");
     QTest::addColumn<int>("expectedStatus");
     QTest::addColumn<QString>("expectedAlert");
-    QTest::addColumn<int>("expectedMode");  // NONE: no request
+    QTest::addColumn<int>("expectedMode");  // kNone: no request
     QTest::addColumn<int>("expectedNice");
 
     QTest::newRow("mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << 0 << "" << 0 << 1;
     QTest::newRow("mains, battery charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << 1 << 0 << 0 << "" << 0 << 1;
-    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << 0 << "" << NONE << NONE;
+    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << 0 << "" << kNone << kNone;
     QTest::newRow("battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << 0 << "" << 1 << 0;
     QTest::newRow("battery, mains disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_LOW << 0 << 1 << 0 << "" << 1 << 0;
     QTest::newRow("unknown line counts as battery") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 1 << 1 << 0 << "" << 1 << 0;
     QTest::newRow("battery disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 0 << 3
                                       << QString::fromStdString(alert(IDS_BATTERY_DISABLED, MB_ICONEXCLAMATION))
-                                      << NONE << NONE;
+                                      << kNone << kNone;
     QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << 4
                                           << QString::fromStdString(alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION))
-                                          << NONE << NONE;
+                                          << kNone << kNone;
 }
 
 void tst_Startup::unattended()
@@ -100,8 +100,8 @@ void tst_Startup::unattended()
     if (!expectedAlert.isEmpty())
         QCOMPARE(QString::fromStdString(alerts.front()), expectedAlert);
     const auto& requests = harness.platform.powerState.requests;
-    QCOMPARE(requests.size(), expectedMode == NONE ? 0u : 1u);
-    if (expectedMode != NONE) {
+    QCOMPARE(requests.size(), expectedMode == kNone ? 0u : 1u);
+    if (expectedMode != kNone) {
         QCOMPARE(requests.front().toDisk, expectedMode != 0);
         QCOMPARE(requests.front().force, expectedNice != 0);
     }
@@ -223,10 +223,10 @@ void tst_Startup::interactive_data()
     QTest::addColumn<int>("expectedMode");
     QTest::addColumn<int>("expectedNice");
 
-    QTest::newRow("quit") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDCANCEL << 0 << false << NONE << NONE;
+    QTest::newRow("quit") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDCANCEL << 0 << false << kNone << kNone;
     QTest::newRow("suspend on mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDOK << 0 << false << 0 << 1;
     QTest::newRow("mains disabled, battery enabled") << AC_LINE_ONLINE << BATTERY_FLAG_HIGH << 0 << 1 << IDOK << 0 << false << 1 << 0;
-    QTest::newRow("nothing applies") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << 0 << 1 << IDOK << 4 << true << NONE << NONE;
+    QTest::newRow("nothing applies") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << 0 << 1 << IDOK << 4 << true << kNone << kNone;
 }
 
 void tst_Startup::interactive()
@@ -259,8 +259,8 @@ void tst_Startup::interactive()
     if (expectNoSourceAlert)
         QCOMPARE(harness.alerts().front(), alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION));
     const auto& requests = harness.platform.powerState.requests;
-    QCOMPARE(requests.size(), expectedMode == NONE ? 0u : 1u);
-    if (expectedMode != NONE) {
+    QCOMPARE(requests.size(), expectedMode == kNone ? 0u : 1u);
+    if (expectedMode != kNone) {
         QCOMPARE(requests.front().toDisk, expectedMode != 0);
         QCOMPARE(requests.front().force, expectedNice != 0);
     }

@@ -12,7 +12,7 @@ using platform::fake::FakeUser;
 namespace {
 
 // The settings dialog's template with a few of its fields, and a hook per message.
-class TestDialog : public CDialog {
+class TestDialog final : public CDialog {
 public:
     TestDialog() : CDialog(IDD_POWERSAVER_DIALOG) {}
 
@@ -21,14 +21,14 @@ public:
     int m_nNice = -1;
     int m_nNumber = 0;
     int m_bAfterNumber = 0;
-    std::vector<std::string> log;
-    bool endInInit = false;
-    bool throwOnApply = false;
+    std::vector<std::string> m_log;
+    bool m_bEndInInit = false;
+    bool m_bThrowOnApply = false;
 
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
-        if (endInInit)
+        if (m_bEndInInit)
             EndDialog(7);
         return TRUE;
     }
@@ -45,13 +45,13 @@ protected:
     }
     void OnApply()
     {
-        log.push_back("apply");
-        if (throwOnApply)
+        m_log.push_back("apply");
+        if (m_bThrowOnApply)
             throw std::runtime_error("apply failed");
     }
     void OnTimer(UINT_PTR nIDEvent)
     {
-        log.push_back("timer " + std::to_string(nIDEvent));
+        m_log.push_back("timer " + std::to_string(nIDEvent));
     }
 
     DECLARE_MESSAGE_MAP()
@@ -64,7 +64,7 @@ END_MESSAGE_MAP()
 
 }  // namespace
 
-class tst_Dialog : public QObject {
+class tst_Dialog final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -135,7 +135,7 @@ void tst_Dialog::endDialogDuringInitialisationSkipsTheRun()
     platform::fake::FakePlatform platform;
     CWinApp app;
     TestDialog dialog;
-    dialog.endInInit = true;
+    dialog.m_bEndInInit = true;
     QCOMPARE(dialog.DoModal(), 7);
     QVERIFY(platform.eventLoop.modalRuns.empty());
 }
@@ -215,10 +215,10 @@ void tst_Dialog::handlerExceptionLeavesTheModalRun()
     platform::fake::FakePlatform platform;
     CWinApp app;
     TestDialog dialog;
-    dialog.throwOnApply = true;
+    dialog.m_bThrowOnApply = true;
     platform.eventLoop.onModal = [&](platform::ModalSession& session) { FakeUser::click(session.window(), IDC_APPLY); };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, dialog.DoModal());
-    QCOMPARE(dialog.log, std::vector<std::string>{"apply"});
+    QCOMPARE(dialog.m_log, std::vector<std::string>{"apply"});
     QVERIFY(!dialog.m_hWnd);
 }
 
@@ -235,7 +235,7 @@ void tst_Dialog::windowTimersReachTheMessageMapAndDieWithTheWindow()
         session.abandon();
     };
     dialog.DoModal();
-    QCOMPARE(dialog.log, (std::vector<std::string>{"timer 20", "timer 20"}));
+    QCOMPARE(dialog.m_log, (std::vector<std::string>{"timer 20", "timer 20"}));
     QVERIFY(!platform.eventLoop.hasTimer(window, 20));
 }
 

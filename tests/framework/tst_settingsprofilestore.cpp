@@ -106,28 +106,28 @@ struct Scratch {
 };
 
 enum class Kind {
-    Absent,
-    AsWritten,
-    HandEdited,
-    Utf8Mark,
-    StrayLine,
-    CommentsAndOtherSection,
-    WindowsLineEndings,
-    Utf16LittleEndian,
-    Utf16BigEndian,
-    Utf16WithoutMark,
-    Binary,
-    NulBytesFirst,
-    Oversized,
-    Directory,
-    Fifo,
-    NullDevice,
-    LinkToFile,
-    LinkToLinkToFile,
-    LinkToFifo,
-    LinkToNullDevice,
-    LinkToDirectory,
-    DanglingLink,
+    kAbsent,
+    kAsWritten,
+    kHandEdited,
+    kUtf8Mark,
+    kStrayLine,
+    kCommentsAndOtherSection,
+    kWindowsLineEndings,
+    kUtf16LittleEndian,
+    kUtf16BigEndian,
+    kUtf16WithoutMark,
+    kBinary,
+    kNulBytesFirst,
+    kOversized,
+    kDirectory,
+    kFifo,
+    kNullDevice,
+    kLinkToFile,
+    kLinkToLinkToFile,
+    kLinkToFifo,
+    kLinkToNullDevice,
+    kLinkToDirectory,
+    kDanglingLink,
 };
 
 // What stands at Torpora.ini, made from kind.
@@ -137,60 +137,60 @@ void makeSettingsFile(Kind kind, const Scratch& scratch)
     const QString dotfiles = scratch.home.filePath("dotfiles");
     QDir().mkpath(dotfiles);
     switch (kind) {
-    case Kind::Absent:
+    case Kind::kAbsent:
         return;
-    case Kind::AsWritten:
+    case Kind::kAsWritten:
         return writeFile(settings, kStored);
-    case Kind::HandEdited:
+    case Kind::kHandEdited:
         return writeFile(settings, "[ Settings ]\nGrace Period = 25 \nmains=1\n");
-    case Kind::Utf8Mark:
+    case Kind::kUtf8Mark:
         return writeFile(settings, kUtf8Mark + kStored);
-    case Kind::StrayLine:
+    case Kind::kStrayLine:
         return writeFile(settings, "my settings\n" + kStored);
-    case Kind::CommentsAndOtherSection:
+    case Kind::kCommentsAndOtherSection:
         return writeFile(settings, "; mine\n[Other]\nGrace%20Period=99\n[Settings]\nMains%20Mode=0\n\n# end\n");
-    case Kind::WindowsLineEndings:
+    case Kind::kWindowsLineEndings:
         return writeFile(settings, "[Settings]\r\nMains%20Mode=0");
-    case Kind::Utf16LittleEndian:
+    case Kind::kUtf16LittleEndian:
         return writeFile(settings, "\xFF\xFE" + utf16("\xC3\xA9t\xC3\xA9\r\n" + kStored, QStringConverter::Utf16LE));
-    case Kind::Utf16BigEndian:
+    case Kind::kUtf16BigEndian:
         return writeFile(settings, "\xFE\xFF" + utf16(kStored, QStringConverter::Utf16BE));
-    case Kind::Utf16WithoutMark:
+    case Kind::kUtf16WithoutMark:
         return writeFile(settings, utf16(kStored, QStringConverter::Utf16LE));
-    case Kind::Binary: {
+    case Kind::kBinary: {
         QByteArray noise(1000000, Qt::Uninitialized);
         QRandomGenerator random(13);
         for (char& byte : noise)
             byte = static_cast<char>(random.bounded(256));
         return writeFile(settings, noise);
     }
-    case Kind::NulBytesFirst:
+    case Kind::kNulBytesFirst:
         return writeFile(settings, QByteArray(4, '\0') + kStored);
-    case Kind::Oversized:
+    case Kind::kOversized:
         return writeFile(settings, kStored + QByteArray("; a long comment\n").repeated(70000));
-    case Kind::Directory:
+    case Kind::kDirectory:
         QVERIFY(QDir().mkpath(settings));
         return;
-    case Kind::Fifo:
+    case Kind::kFifo:
         return makeFifo(settings);
-    case Kind::NullDevice:
+    case Kind::kNullDevice:
         return makeNullDevice(settings);
-    case Kind::LinkToFile:
+    case Kind::kLinkToFile:
         writeFile(dotfiles + "/torpora.ini", kStored);
         return makeLink("../dotfiles/torpora.ini", settings);
-    case Kind::LinkToLinkToFile:
+    case Kind::kLinkToLinkToFile:
         writeFile(dotfiles + "/torpora.ini", kStored);
         makeLink("torpora.ini", dotfiles + "/current.ini");
         return makeLink(dotfiles + "/current.ini", settings);
-    case Kind::LinkToFifo:
+    case Kind::kLinkToFifo:
         makeFifo(dotfiles + "/torpora.ini");
         return makeLink(dotfiles + "/torpora.ini", settings);
-    case Kind::LinkToNullDevice:
+    case Kind::kLinkToNullDevice:
         makeNullDevice(dotfiles + "/null");
         return makeLink(dotfiles + "/null", settings);
-    case Kind::LinkToDirectory:
+    case Kind::kLinkToDirectory:
         return makeLink(dotfiles, settings);
-    case Kind::DanglingLink:
+    case Kind::kDanglingLink:
         return makeLink(dotfiles + "/torpora.ini", settings);
     }
 }
@@ -212,11 +212,11 @@ qint64 pidOfAnEndedProcess()
 
 const QByteArray kThisHost = QSysInfo::machineHostName().toUtf8();
 
-enum class Lock { None, OfEndedProcess, BeforeRestart, HeldByLiveProcess, NamingLiveProcess, OfOtherHost, Garbage, Empty, Directory, Fifo };
+enum class Lock { kNone, kOfEndedProcess, kBeforeRestart, kHeldByLiveProcess, kNamingLiveProcess, kOfOtherHost, kGarbage, kEmpty, kDirectory, kFifo };
 
 }  // namespace
 
-class tst_SettingsProfileStore : public QObject {
+class tst_SettingsProfileStore final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -244,40 +244,40 @@ void tst_SettingsProfileStore::fileKinds_data()
 
     const QString file = "Ostrelle/Torpora.ini";
     const QString target = "dotfiles/torpora.ini";
-    QTest::newRow("absent") << Kind::Absent << QByteArray("none") << file
+    QTest::newRow("absent") << Kind::kAbsent << QByteArray("none") << file
                             << QByteArray("[Settings]\nGrace%20Period=15\n");
-    QTest::newRow("as written before") << Kind::AsWritten << QByteArray("value:25") << file << kSaved;
-    QTest::newRow("edited by hand") << Kind::HandEdited << QByteArray("value:25") << file
+    QTest::newRow("as written before") << Kind::kAsWritten << QByteArray("value:25") << file << kSaved;
+    QTest::newRow("edited by hand") << Kind::kHandEdited << QByteArray("value:25") << file
                                     << QByteArray("[ Settings ]\nGrace Period = 15\nmains=1\n");
-    QTest::newRow("UTF-8 byte-order mark") << Kind::Utf8Mark << QByteArray("value:25") << file << kUtf8Mark + kSaved;
-    QTest::newRow("stray line before the section") << Kind::StrayLine << QByteArray("value:25") << file
+    QTest::newRow("UTF-8 byte-order mark") << Kind::kUtf8Mark << QByteArray("value:25") << file << kUtf8Mark + kSaved;
+    QTest::newRow("stray line before the section") << Kind::kStrayLine << QByteArray("value:25") << file
                                                    << "my settings\n" + kSaved;
     QTest::newRow("comments and another section")
-        << Kind::CommentsAndOtherSection << QByteArray("none") << file
+        << Kind::kCommentsAndOtherSection << QByteArray("none") << file
         << QByteArray("; mine\n[Other]\nGrace%20Period=99\n[Settings]\nMains%20Mode=0\nGrace%20Period=15\n\n# end\n");
     QTest::newRow("Windows line endings, none at the end")
-        << Kind::WindowsLineEndings << QByteArray("none") << file
+        << Kind::kWindowsLineEndings << QByteArray("none") << file
         << QByteArray("[Settings]\r\nMains%20Mode=0\r\nGrace%20Period=15\r\n");
     QTest::newRow("UTF-16 little-endian with its mark")
-        << Kind::Utf16LittleEndian << QByteArray("value:25") << file
+        << Kind::kUtf16LittleEndian << QByteArray("value:25") << file
         << "\xFF\xFE" + utf16("\xC3\xA9t\xC3\xA9\r\n" + kSaved, QStringConverter::Utf16LE);
-    QTest::newRow("UTF-16 big-endian with its mark") << Kind::Utf16BigEndian << QByteArray("value:25") << file
+    QTest::newRow("UTF-16 big-endian with its mark") << Kind::kUtf16BigEndian << QByteArray("value:25") << file
                                                      << "\xFE\xFF" + utf16(kSaved, QStringConverter::Utf16BE);
-    QTest::newRow("UTF-16 without a mark") << Kind::Utf16WithoutMark << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("binary, 1 MB") << Kind::Binary << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("NUL bytes first") << Kind::NulBytesFirst << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("larger than a settings file") << Kind::Oversized << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("a directory") << Kind::Directory << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("a FIFO") << Kind::Fifo << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("a device like /dev/null") << Kind::NullDevice << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("symlink to a file") << Kind::LinkToFile << QByteArray("value:25") << target << kSaved;
-    QTest::newRow("symlink to a symlink to a file") << Kind::LinkToLinkToFile << QByteArray("value:25") << target
+    QTest::newRow("UTF-16 without a mark") << Kind::kUtf16WithoutMark << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("binary, 1 MB") << Kind::kBinary << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("NUL bytes first") << Kind::kNulBytesFirst << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("larger than a settings file") << Kind::kOversized << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("a directory") << Kind::kDirectory << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("a FIFO") << Kind::kFifo << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("a device like /dev/null") << Kind::kNullDevice << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to a file") << Kind::kLinkToFile << QByteArray("value:25") << target << kSaved;
+    QTest::newRow("symlink to a symlink to a file") << Kind::kLinkToLinkToFile << QByteArray("value:25") << target
                                                     << kSaved;
-    QTest::newRow("symlink to a FIFO") << Kind::LinkToFifo << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to a FIFO") << Kind::kLinkToFifo << QByteArray("none") << QString() << QByteArray();
     QTest::newRow("symlink to a device like /dev/null")
-        << Kind::LinkToNullDevice << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("symlink to a directory") << Kind::LinkToDirectory << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("symlink to nothing") << Kind::DanglingLink << QByteArray("none") << QString() << QByteArray();
+        << Kind::kLinkToNullDevice << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to a directory") << Kind::kLinkToDirectory << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("symlink to nothing") << Kind::kDanglingLink << QByteArray("none") << QString() << QByteArray();
 }
 
 // Reading gives what the file holds, or the defaults for what is no settings
@@ -291,7 +291,7 @@ void tst_SettingsProfileStore::fileKinds()
     QFETCH(QByteArray, saved);
 
     Scratch scratch;
-    if (kind == Kind::NullDevice || kind == Kind::LinkToNullDevice) {
+    if (kind == Kind::kNullDevice || kind == Kind::kLinkToNullDevice) {
         const QString reason = whyNoDeviceNodes(scratch.home.path());
         if (!reason.isEmpty())
             QSKIP(qPrintable(reason));
@@ -350,16 +350,16 @@ void tst_SettingsProfileStore::locks_data()
     QTest::addColumn<Lock>("lock");
     QTest::addColumn<bool>("saves");
 
-    QTest::newRow("none") << Lock::None << true;
-    QTest::newRow("of a process that has ended") << Lock::OfEndedProcess << true;
-    QTest::newRow("from before the machine restarted") << Lock::BeforeRestart << true;
-    QTest::newRow("held by a running process") << Lock::HeldByLiveProcess << false;
-    QTest::newRow("naming a running process") << Lock::NamingLiveProcess << false;
-    QTest::newRow("of another host") << Lock::OfOtherHost << false;
-    QTest::newRow("garbage") << Lock::Garbage << false;
-    QTest::newRow("empty") << Lock::Empty << false;
-    QTest::newRow("a directory") << Lock::Directory << false;
-    QTest::newRow("a FIFO") << Lock::Fifo << false;
+    QTest::newRow("none") << Lock::kNone << true;
+    QTest::newRow("of a process that has ended") << Lock::kOfEndedProcess << true;
+    QTest::newRow("from before the machine restarted") << Lock::kBeforeRestart << true;
+    QTest::newRow("held by a running process") << Lock::kHeldByLiveProcess << false;
+    QTest::newRow("naming a running process") << Lock::kNamingLiveProcess << false;
+    QTest::newRow("of another host") << Lock::kOfOtherHost << false;
+    QTest::newRow("garbage") << Lock::kGarbage << false;
+    QTest::newRow("empty") << Lock::kEmpty << false;
+    QTest::newRow("a directory") << Lock::kDirectory << false;
+    QTest::newRow("a FIFO") << Lock::kFifo << false;
 }
 
 // A lock is taken over only when its owner is provably gone; otherwise the save
@@ -374,35 +374,35 @@ void tst_SettingsProfileStore::locks()
     const QByteArray bootId = QSysInfo::bootUniqueId();
     int heldLock = -1;
     switch (lock) {
-    case Lock::None:
+    case Lock::kNone:
         break;
-    case Lock::OfEndedProcess:
+    case Lock::kOfEndedProcess:
         writeFile(scratch.lock(), lockText(pidOfAnEndedProcess(), kThisHost, bootId));
         break;
-    case Lock::BeforeRestart:
+    case Lock::kBeforeRestart:
         writeFile(scratch.lock(), lockText(::getpid(), kThisHost, "00000000-0000-0000-0000-000000000000"));
         break;
-    case Lock::HeldByLiveProcess:
+    case Lock::kHeldByLiveProcess:
         writeFile(scratch.lock(), lockText(::getpid(), kThisHost, bootId));
         heldLock = ::open(QFile::encodeName(scratch.lock()).constData(), O_RDONLY | O_CLOEXEC);
         QVERIFY(heldLock >= 0 && ::flock(heldLock, LOCK_EX | LOCK_NB) == 0);
         break;
-    case Lock::NamingLiveProcess:
+    case Lock::kNamingLiveProcess:
         writeFile(scratch.lock(), lockText(::getpid(), kThisHost, bootId));
         break;
-    case Lock::OfOtherHost:
+    case Lock::kOfOtherHost:
         writeFile(scratch.lock(), lockText(pidOfAnEndedProcess(), "elsewhere.example", bootId));
         break;
-    case Lock::Garbage:
+    case Lock::kGarbage:
         writeFile(scratch.lock(), "not a lock\n");
         break;
-    case Lock::Empty:
+    case Lock::kEmpty:
         writeFile(scratch.lock(), "");
         break;
-    case Lock::Directory:
+    case Lock::kDirectory:
         QVERIFY(QDir().mkpath(scratch.lock()));
         break;
-    case Lock::Fifo:
+    case Lock::kFifo:
         makeFifo(scratch.lock());
         break;
     }

@@ -143,7 +143,7 @@ QString returningInhibitors(const QString& pythonList)
 
 }  // namespace
 
-class TestLogindPowerState : public QObject {
+class tst_LogindPowerState final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -169,7 +169,7 @@ private:
     std::unique_ptr<LogindMock> m_logind;
 };
 
-void TestLogindPowerState::initTestCase()
+void tst_LogindPowerState::initTestCase()
 {
     m_bus = std::make_unique<PrivateBus>(QStringLiteral("logind-test"));
     QVERIFY2(m_bus->isUp(), "dbus-daemon did not start");
@@ -177,23 +177,23 @@ void TestLogindPowerState::initTestCase()
     QVERIFY2(m_logind->isUp(), "the logind mock did not come up; is python3-dbusmock installed?");
 }
 
-void TestLogindPowerState::init()
+void tst_LogindPowerState::init()
 {
     m_logind->reset();
 }
 
-void TestLogindPowerState::addMethodsWithFlags(const QString& code) const
+void tst_LogindPowerState::addMethodsWithFlags(const QString& code) const
 {
     m_logind->addMethod(QStringLiteral("SuspendWithFlags"), QStringLiteral("t"), {}, code);
     m_logind->addMethod(QStringLiteral("HibernateWithFlags"), QStringLiteral("t"), {}, code);
 }
 
-std::unique_ptr<platform::LogindPowerStateControl> TestLogindPowerState::control() const
+std::unique_ptr<platform::LogindPowerStateControl> tst_LogindPowerState::control() const
 {
     return std::make_unique<platform::LogindPowerStateControl>(m_bus->connection());
 }
 
-void TestLogindPowerState::asksWithFlags_data()
+void tst_LogindPowerState::asksWithFlags_data()
 {
     QTest::addColumn<bool>("toDisk");
     QTest::addColumn<bool>("force");
@@ -207,7 +207,7 @@ void TestLogindPowerState::asksWithFlags_data()
     QTest::newRow("to disk, just do it") << true << true << QStringList{"HibernateWithFlags 16"};
 }
 
-void TestLogindPowerState::asksWithFlags()
+void tst_LogindPowerState::asksWithFlags()
 {
     QFETCH(bool, toDisk);
     QFETCH(bool, force);
@@ -220,7 +220,7 @@ void TestLogindPowerState::asksWithFlags()
     QCOMPARE(m_logind->calls(), calls);
 }
 
-void TestLogindPowerState::fallsBackToPlainCall_data()
+void tst_LogindPowerState::fallsBackToPlainCall_data()
 {
     QTest::addColumn<QString>("withFlagsCode");  // null: logind has no *WithFlags methods
     QTest::addColumn<bool>("toDisk");
@@ -240,7 +240,7 @@ void TestLogindPowerState::fallsBackToPlainCall_data()
                                                 << QStringList{"HibernateWithFlags 16", "Hibernate true"};
 }
 
-void TestLogindPowerState::fallsBackToPlainCall()
+void tst_LogindPowerState::fallsBackToPlainCall()
 {
     QFETCH(QString, withFlagsCode);
     QFETCH(bool, toDisk);
@@ -254,7 +254,7 @@ void TestLogindPowerState::fallsBackToPlainCall()
     QCOMPARE(m_logind->calls(), calls);
 }
 
-void TestLogindPowerState::honoursSleepInhibitors_data()
+void tst_LogindPowerState::honoursSleepInhibitors_data()
 {
     QTest::addColumn<QString>("inhibitors");  // what ListInhibitors returns, in Python
     QTest::addColumn<bool>("force");
@@ -287,7 +287,7 @@ void TestLogindPowerState::honoursSleepInhibitors_data()
                                            << QStringList{"SuspendWithFlags 16"};
 }
 
-void TestLogindPowerState::honoursSleepInhibitors()
+void tst_LogindPowerState::honoursSleepInhibitors()
 {
     QFETCH(QString, inhibitors);
     QFETCH(bool, force);
@@ -304,7 +304,7 @@ void TestLogindPowerState::honoursSleepInhibitors()
     QCOMPARE(m_logind->calls(), calls);
 }
 
-void TestLogindPowerState::reportsRefusal_data()
+void tst_LogindPowerState::reportsRefusal_data()
 {
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("inSignature");
@@ -343,7 +343,7 @@ void TestLogindPowerState::reportsRefusal_data()
         << false << false << "Listing denied" << QStringList{"ListInhibitors"};
 }
 
-void TestLogindPowerState::reportsRefusal()
+void tst_LogindPowerState::reportsRefusal()
 {
     QFETCH(QString, method);
     QFETCH(QString, inSignature);
@@ -365,7 +365,7 @@ void TestLogindPowerState::reportsRefusal()
     QCOMPARE(m_logind->calls(), calls);
 }
 
-void TestLogindPowerState::failsWithoutLogind_data()
+void tst_LogindPowerState::failsWithoutLogind_data()
 {
     QTest::addColumn<bool>("busReachable");
     QTest::addColumn<bool>("force");
@@ -378,7 +378,7 @@ void TestLogindPowerState::failsWithoutLogind_data()
                                    << QStringLiteral("The system message bus is not running. (Not connected");
 }
 
-void TestLogindPowerState::failsWithoutLogind()
+void tst_LogindPowerState::failsWithoutLogind()
 {
     QFETCH(bool, busReachable);
     QFETCH(bool, force);
@@ -402,5 +402,5 @@ void TestLogindPowerState::failsWithoutLogind()
                  logind.failureReason().c_str());
 }
 
-QTEST_GUILESS_MAIN(TestLogindPowerState)
+QTEST_GUILESS_MAIN(tst_LogindPowerState)
 #include "tst_logindpowerstate.moc"

@@ -64,8 +64,8 @@ LoopbackConnection::LoopbackConnection(Family family, std::uint16_t port)
 {
     sockaddr_storage address{};
     socklen_t length;
-    const int domain = family == Family::Ipv4 ? AF_INET : AF_INET6;
-    if (family == Family::Ipv4) {
+    const int domain = family == Family::kIpv4 ? AF_INET : AF_INET6;
+    if (family == Family::kIpv4) {
         auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
         ipv4->sin_family = AF_INET;
         ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -85,14 +85,14 @@ LoopbackConnection::LoopbackConnection(Family family, std::uint16_t port)
     // A port given again may still have a closed connection of its last use waiting.
     const int on = 1;
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    if (family == Family::Ipv6Mapped) {
+    if (family == Family::kIpv6Mapped) {
         const int off = 0;
         ::setsockopt(m_listener, IPPROTO_IPV6, IPV6_V6ONLY, &off, sizeof off);
     }
     if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(m_listener, 8) != 0
         || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
-    m_port = ntohs(family == Family::Ipv4 ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
+    m_port = ntohs(family == Family::kIpv4 ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
                                           : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
 
     // Over loopback the handshake is over when connect returns, so accept finds it queued.

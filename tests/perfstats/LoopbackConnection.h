@@ -9,7 +9,7 @@ class LoopbackConnection {
 public:
     // Ipv6Mapped: IPv6 sockets talking to ::ffff:127.0.0.1, so the kernel lists
     // them as IPv6 while the traffic stays on 127.0.0.1.
-    enum class Family { Ipv4, Ipv6Mapped };
+    enum class Family { kIpv4, kIpv6Mapped };
 
     // port: the listener's, 0 for any free one.
     explicit LoopbackConnection(Family family, std::uint16_t port = 0);

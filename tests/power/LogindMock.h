@@ -2,7 +2,7 @@
 #include "tests/power/DbusMockTemplate.h"
 
 // python-dbusmock's logind template.
-class LogindMock : public DbusMockTemplate {
+class LogindMock final : public DbusMockTemplate {
 public:
     explicit LogindMock(const PrivateBus& bus);
 

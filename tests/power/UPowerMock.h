@@ -18,7 +18,7 @@ constexpr uint kWarningAction = 5;
 }  // namespace upower
 
 // python-dbusmock's upower template.
-class UPowerMock : public DbusMockTemplate {
+class UPowerMock final : public DbusMockTemplate {
 public:
     explicit UPowerMock(const PrivateBus& bus);
 

@@ -17,7 +17,7 @@ constexpr int kWriterTimeoutMs = 60000;
 
 }  // namespace
 
-class tst_ConcurrentSave : public QObject {
+class tst_ConcurrentSave final : public QObject {
     Q_OBJECT
 
 private slots:

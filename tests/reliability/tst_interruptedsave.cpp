@@ -33,7 +33,7 @@ bool saveAll(SettingsProfileStore& store, const std::array<std::string, 9>& valu
 
 }  // namespace
 
-class tst_InterruptedSave : public QObject {
+class tst_InterruptedSave final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -31,7 +31,7 @@ const DialogTemplate& fixtureDialog()
 
 // The fixture script is compiled into this test by the build, exactly as the program's script
 // is; the faulty scripts are run through the compiler here.
-class TestRcCompiler : public QObject {
+class tst_RcCompiler final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -48,7 +48,7 @@ private slots:
     void errors();
 };
 
-void TestRcCompiler::dialogHeader_data()
+void tst_RcCompiler::dialogHeader_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QRect>("rect");
@@ -70,7 +70,7 @@ void TestRcCompiler::dialogHeader_data()
         << quint32(0) << QString() << QString() << 0 << 0 << false << 0;
 }
 
-void TestRcCompiler::dialogHeader()
+void tst_RcCompiler::dialogHeader()
 {
     QFETCH(int, id);
     const DialogTemplate* dialog = findDialog(id);
@@ -86,7 +86,7 @@ void TestRcCompiler::dialogHeader()
     QTEST(int(dialog->controls.size()), "controlCount");
 }
 
-void TestRcCompiler::controls_data()
+void tst_RcCompiler::controls_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("id");
@@ -150,7 +150,7 @@ void TestRcCompiler::controls_data()
         << quint32(kChild | BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP) << 0u;
 }
 
-void TestRcCompiler::controls()
+void tst_RcCompiler::controls()
 {
     QFETCH(int, index);
     const DialogTemplate& dialog = fixtureDialog();
@@ -165,7 +165,7 @@ void TestRcCompiler::controls()
     QTEST(quint32(control.exStyle), "exStyle");
 }
 
-void TestRcCompiler::strings_data()
+void tst_RcCompiler::strings_data()
 {
     QTest::addColumn<uint>("id");
     QTest::addColumn<QString>("text");
@@ -177,7 +177,7 @@ void TestRcCompiler::strings_data()
     QTest::newRow("empty") << 4u << "";
 }
 
-void TestRcCompiler::strings()
+void tst_RcCompiler::strings()
 {
     QFETCH(uint, id);
     const std::string_view* text = findString(id);
@@ -185,7 +185,7 @@ void TestRcCompiler::strings()
     QTEST(toQString(*text), "text");
 }
 
-void TestRcCompiler::binaries_data()
+void tst_RcCompiler::binaries_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("id");
@@ -195,7 +195,7 @@ void TestRcCompiler::binaries_data()
     QTest::newRow("empty file, custom type stored in upper case") << "CUSTOM" << 7 << "empty.bin";
 }
 
-void TestRcCompiler::binaries()
+void tst_RcCompiler::binaries()
 {
     QFETCH(QString, type);
     QFETCH(int, id);
@@ -210,7 +210,7 @@ void TestRcCompiler::binaries()
     QCOMPARE(embedded, expected.readAll());
 }
 
-void TestRcCompiler::absentResourcesAreNotFound()
+void tst_RcCompiler::absentResourcesAreNotFound()
 {
     QVERIFY(!findDialog(999));
     QVERIFY(!findString(5));
@@ -218,7 +218,7 @@ void TestRcCompiler::absentResourcesAreNotFound()
     QVERIFY(!findBinary("AVI", 7));
 }
 
-void TestRcCompiler::errors_data()
+void tst_RcCompiler::errors_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QByteArray>("header");
@@ -248,7 +248,7 @@ void TestRcCompiler::errors_data()
         << "bad.rc:2: cannot read binary file 'missing.avi'";
 }
 
-void TestRcCompiler::errors()
+void tst_RcCompiler::errors()
 {
     QFETCH(QByteArray, script);
     QFETCH(QByteArray, header);
@@ -279,5 +279,5 @@ void TestRcCompiler::errors()
     QVERIFY(!QFile::exists(directory.filePath("out.cpp")));
 }
 
-QTEST_GUILESS_MAIN(TestRcCompiler)
+QTEST_GUILESS_MAIN(tst_RcCompiler)
 #include "tst_rccompiler.moc"

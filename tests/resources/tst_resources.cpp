@@ -25,7 +25,7 @@ constexpr quint32 kDialogStyleMask = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYS
 }  // namespace
 
 // The dialog templates and strings of res/Torpora.rc as the program finds them.
-class TestResources : public QObject {
+class tst_Resources final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -44,7 +44,7 @@ private slots:
     void wording();
 };
 
-void TestResources::templates_data()
+void tst_Resources::templates_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
@@ -70,7 +70,7 @@ void TestResources::templates_data()
         << 0u << 2;
 }
 
-void TestResources::templates()
+void tst_Resources::templates()
 {
     QFETCH(int, id);
     const DialogTemplate* dialog = findDialog(id);
@@ -95,7 +95,7 @@ void TestResources::templates()
     }
 }
 
-void TestResources::mainDialogOrder_data()
+void tst_Resources::mainDialogOrder_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("id");
@@ -123,7 +123,7 @@ void TestResources::mainDialogOrder_data()
         QTest::addRow("#%d", index + 1) << index << order[index].first << order[index].second;
 }
 
-void TestResources::mainDialogOrder()
+void tst_Resources::mainDialogOrder()
 {
     QFETCH(int, index);
     const DialogTemplate* dialog = findDialog(IDD_POWERSAVER_DIALOG);
@@ -133,7 +133,7 @@ void TestResources::mainDialogOrder()
     QTEST(toQString(dialog->controls[index].className), "className");
 }
 
-void TestResources::rectangles_data()
+void tst_Resources::rectangles_data()
 {
     QTest::addColumn<int>("dialogId");
     QTest::addColumn<int>("index");
@@ -148,7 +148,7 @@ void TestResources::rectangles_data()
     QTest::newRow("About OK") << IDD_ABOUTBOX << 0 << QRect(120, 115, 36, 13);
 }
 
-void TestResources::rectangles()
+void tst_Resources::rectangles()
 {
     QFETCH(int, dialogId);
     QFETCH(int, index);
@@ -159,7 +159,7 @@ void TestResources::rectangles()
     QTEST(QRect(control.x, control.y, control.cx, control.cy), "rect");
 }
 
-void TestResources::controlStyles_data()
+void tst_Resources::controlStyles_data()
 {
     QTest::addColumn<int>("dialogId");
     QTest::addColumn<int>("index");
@@ -221,7 +221,7 @@ void TestResources::controlStyles_data()
         << quint32(ES_MULTILINE | ES_READONLY) << 0u;
 }
 
-void TestResources::controlStyles()
+void tst_Resources::controlStyles()
 {
     QFETCH(int, dialogId);
     QFETCH(int, index);
@@ -234,7 +234,7 @@ void TestResources::controlStyles()
     QTEST(quint32(control.exStyle), "exStyle");
 }
 
-void TestResources::pictures_data()
+void tst_Resources::pictures_data()
 {
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("imageId");
@@ -246,7 +246,7 @@ void TestResources::pictures_data()
     QTest::newRow("application icon") << 9 << IDR_MAINFRAME << quint32(SS_ICON);
 }
 
-void TestResources::pictures()
+void tst_Resources::pictures()
 {
     QFETCH(int, index);
     const DialogTemplate* dialog = findDialog(IDD_ABOUTBOX);
@@ -259,7 +259,7 @@ void TestResources::pictures()
     QTEST(quint32(control.style & (SS_TYPEMASK | SS_CENTERIMAGE | SS_REALSIZEIMAGE)), "style");
 }
 
-void TestResources::everyStringSymbolHasAString()
+void tst_Resources::everyStringSymbolHasAString()
 {
     QFile header(QStringLiteral(TORPORA_RESOURCE_HEADER));
     QVERIFY(header.open(QIODevice::ReadOnly | QIODevice::Text));
@@ -277,7 +277,7 @@ void TestResources::everyStringSymbolHasAString()
     QVERIFY(symbols > 0);
 }
 
-void TestResources::wording_data()
+void tst_Resources::wording_data()
 {
     QTest::addColumn<uint>("id");
     QTest::addColumn<QString>("text");
@@ -296,7 +296,7 @@ void TestResources::wording_data()
            "Please ensure that it is installed.";
 }
 
-void TestResources::wording()
+void tst_Resources::wording()
 {
     QFETCH(uint, id);
     const std::string_view* text = findString(id);
@@ -304,5 +304,5 @@ void TestResources::wording()
     QTEST(toQString(*text), "text");
 }
 
-QTEST_GUILESS_MAIN(TestResources)
+QTEST_GUILESS_MAIN(tst_Resources)
 #include "tst_resources.moc"

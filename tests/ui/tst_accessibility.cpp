@@ -34,7 +34,7 @@ platform::ControlWindow& templateControl(platform::DialogWindow& dialog, int ind
 
 }  // namespace
 
-class tst_Accessibility : public QObject {
+class tst_Accessibility final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -66,7 +66,7 @@ struct Countdown {
 
 }  // namespace
 
-class tst_Countdown : public QObject {
+class tst_Countdown final : public QObject {
     Q_OBJECT
 
 private slots:

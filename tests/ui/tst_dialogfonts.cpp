@@ -135,7 +135,7 @@ QStringList clippedTexts(platform::DialogWindow& dialog)
 
 }  // namespace
 
-class tst_DialogFonts : public QObject {
+class tst_DialogFonts final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -33,7 +33,7 @@ const std::string kNoApm = StartupHarness::text(IDS_NO_APM) + "|" + std::to_stri
 
 }  // namespace
 
-class tst_PowerAnimations : public QObject {
+class tst_PowerAnimations final : public QObject {
     Q_OBJECT
 
 private slots:

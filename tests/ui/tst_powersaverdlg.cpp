@@ -28,7 +28,7 @@ bool enabled(platform::DialogWindow& window, int id)
 
 }  // namespace
 
-class tst_PowerSaverDlg : public QObject {
+class tst_PowerSaverDlg final : public QObject {
     Q_OBJECT
 
 private slots:

@@ -40,7 +40,7 @@ std::vector<std::uint8_t> packFrame(const Canvas& frame)
 }  // namespace
 
 AviWriter::AviWriter(std::string streamName, std::uint32_t framesPerSecond)
-    : streamName_(std::move(streamName)), framesPerSecond_(framesPerSecond)
+    : m_streamName(std::move(streamName)), m_framesPerSecond(framesPerSecond)
 {
 }
 
@@ -61,8 +61,8 @@ std::vector<std::uint8_t> AviWriter::write(const std::vector<Canvas>& frames) co
     riff.beginList("LIST", "hdrl");
 
     riff.beginChunk("avih");
-    riff.u32(1'000'000 / framesPerSecond_);  // microseconds a frame
-    riff.u32(frameBytes * framesPerSecond_);  // maximum bytes a second
+    riff.u32(1'000'000 / m_framesPerSecond);  // microseconds a frame
+    riff.u32(frameBytes * m_framesPerSecond);  // maximum bytes a second
     riff.u32(0);                              // padding granularity
     riff.u32(kHasIndex);
     riff.u32(frameCount);
@@ -84,7 +84,7 @@ std::vector<std::uint8_t> AviWriter::write(const std::vector<Canvas>& frames) co
     riff.u16(0);  // language
     riff.u32(0);  // initial frames
     riff.u32(1);  // scale: the rate is in frames a second
-    riff.u32(framesPerSecond_);
+    riff.u32(m_framesPerSecond);
     riff.u32(0);  // start
     riff.u32(frameCount);
     riff.u32(frameBytes);
@@ -115,7 +115,7 @@ std::vector<std::uint8_t> AviWriter::write(const std::vector<Canvas>& frames) co
     riff.end();
 
     riff.beginChunk("strn");
-    riff.bytes({reinterpret_cast<const std::uint8_t*>(streamName_.c_str()), streamName_.size() + 1});
+    riff.bytes({reinterpret_cast<const std::uint8_t*>(m_streamName.c_str()), m_streamName.size() + 1});
     riff.end();
     riff.end();  // strl
     riff.end();  // hdrl

@@ -17,8 +17,8 @@ public:
     std::vector<std::uint8_t> write(const std::vector<Canvas>& frames) const;
 
 private:
-    std::string streamName_;
-    std::uint32_t framesPerSecond_;
+    std::string m_streamName;
+    std::uint32_t m_framesPerSecond;
 };
 
 }  // namespace clipgen

@@ -6,19 +6,19 @@
 namespace clipgen {
 
 Canvas::Canvas(int width, int height, std::uint8_t background)
-    : width_(width), height_(height), pixels_(static_cast<std::size_t>(width * height), background)
+    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height), background)
 {
 }
 
 std::uint8_t Canvas::at(int x, int y) const
 {
-    return pixels_[static_cast<std::size_t>(y * width_ + x)];
+    return m_pixels[static_cast<std::size_t>(y * m_width + x)];
 }
 
 void Canvas::set(int x, int y, std::uint8_t colour)
 {
-    if (x >= 0 && x < width_ && y >= 0 && y < height_)
-        pixels_[static_cast<std::size_t>(y * width_ + x)] = colour;
+    if (x >= 0 && x < m_width && y >= 0 && y < m_height)
+        m_pixels[static_cast<std::size_t>(y * m_width + x)] = colour;
 }
 
 void Canvas::fillRect(int left, int top, int right, int bottom, std::uint8_t colour)
@@ -35,8 +35,8 @@ void Canvas::fillDisc(double centreX, double centreY, double radius, std::uint8_
 
 void Canvas::fillRing(double centreX, double centreY, double outerRadius, double innerRadius, std::uint8_t colour)
 {
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
             const double distance = std::hypot(x - centreX, y - centreY);
             if (distance <= outerRadius && distance > innerRadius)
                 set(x, y, colour);
@@ -49,8 +49,8 @@ void Canvas::drawLine(double x0, double y0, double x1, double y1, double halfWid
     const double dx = x1 - x0;
     const double dy = y1 - y0;
     const double lengthSquared = dx * dx + dy * dy;
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
             const double along = lengthSquared > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
             if (std::hypot(x - (x0 + along * dx), y - (y0 + along * dy)) <= halfWidth)
                 set(x, y, colour);
@@ -67,8 +67,8 @@ void Canvas::fillCheckered(int left, int top, int right, int bottom, std::uint8_
 
 void Canvas::fillOutlined(const std::function<bool(int x, int y)>& inside, std::uint8_t fill, std::uint8_t outline)
 {
-    for (int y = 0; y < height_; ++y) {
-        for (int x = 0; x < width_; ++x) {
+    for (int y = 0; y < m_height; ++y) {
+        for (int x = 0; x < m_width; ++x) {
             if (!inside(x, y))
                 continue;
             const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);

@@ -11,8 +11,8 @@ class Canvas {
 public:
     Canvas(int width, int height, std::uint8_t background);
 
-    int width() const { return width_; }
-    int height() const { return height_; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
     std::uint8_t at(int x, int y) const;
 
     void set(int x, int y, std::uint8_t colour);
@@ -29,9 +29,9 @@ public:
     void fillOutlined(const std::function<bool(int x, int y)>& inside, std::uint8_t fill, std::uint8_t outline);
 
 private:
-    int width_;
-    int height_;
-    std::vector<std::uint8_t> pixels_;
+    int m_width;
+    int m_height;
+    std::vector<std::uint8_t> m_pixels;
 };
 
 }  // namespace clipgen

@@ -22,15 +22,15 @@ public:
     void fourcc(std::string_view code);
     void bytes(std::span<const std::uint8_t> data);
 
-    std::size_t position() const { return data_.size(); }
+    std::size_t position() const { return m_data.size(); }
     // The file; every chunk must have been closed.
     std::vector<std::uint8_t> take();
 
 private:
     void patchU32(std::size_t at, std::uint32_t value);
 
-    std::vector<std::uint8_t> data_;
-    std::vector<std::size_t> openSizes_;  // where the size field of each open chunk is
+    std::vector<std::uint8_t> m_data;
+    std::vector<std::size_t> m_openSizes;  // where the size field of each open chunk is
 };
 
 }  // namespace clipgen

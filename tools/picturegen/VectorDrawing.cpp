@@ -11,7 +11,7 @@ template <class... Handlers>
 struct Overloaded : Handlers... {
     using Handlers::operator()...;
 };
-// clang before 17 deduces no template arguments for an aggregate without this guide.
+// clang before 17 deduces no aggregate's template arguments by itself.
 template <class... Handlers>
 Overloaded(Handlers...) -> Overloaded<Handlers...>;
 

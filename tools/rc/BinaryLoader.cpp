@@ -6,7 +6,7 @@
 namespace rc {
 
 BinaryLoader::BinaryLoader(std::filesystem::path directory, std::string scriptFileName)
-    : directory_(std::move(directory)), scriptFileName_(std::move(scriptFileName))
+    : m_directory(std::move(directory)), m_scriptFileName(std::move(scriptFileName))
 {
 }
 
@@ -14,10 +14,10 @@ std::vector<std::filesystem::path> BinaryLoader::load(ResourceScript& script) co
 {
     std::vector<std::filesystem::path> files;
     for (ResourceScript::Binary& binary : script.binaries) {
-        const std::filesystem::path path = directory_ / binary.fileName;
+        const std::filesystem::path path = m_directory / binary.fileName;
         const auto content = readFile(path);
         if (!content)
-            throw CompileError(scriptFileName_, binary.line,
+            throw CompileError(m_scriptFileName, binary.line,
                                "cannot read binary file '" + path.string() + "'");
         binary.data.assign(content->begin(), content->end());
         files.push_back(path);

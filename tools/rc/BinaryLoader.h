@@ -17,8 +17,8 @@ public:
     std::vector<std::filesystem::path> load(ResourceScript& script) const;
 
 private:
-    std::filesystem::path directory_;
-    std::string scriptFileName_;
+    std::filesystem::path m_directory;
+    std::string m_scriptFileName;
 };
 
 }  // namespace rc

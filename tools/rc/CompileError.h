@@ -5,7 +5,7 @@
 namespace rc {
 
 // A fault in an input file, reported as "file:line: message" so editors can jump to it.
-class CompileError : public std::runtime_error {
+class CompileError final : public std::runtime_error {
 public:
     CompileError(const std::string& fileName, int line, const std::string& message)
         : std::runtime_error(fileName + ":" + std::to_string(line) + ": " + message)

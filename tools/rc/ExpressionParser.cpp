@@ -3,49 +3,49 @@
 namespace rc {
 
 ExpressionParser::ExpressionParser(TokenStream& tokens, const SymbolTable& symbols)
-    : tokens_(tokens), symbols_(symbols)
+    : m_tokens(tokens), m_symbols(symbols)
 {
 }
 
 StyleValue ExpressionParser::expression(bool allowNot)
 {
     StyleValue value = term(allowNot);
-    while (tokens_.acceptPunctuator('|'))
+    while (m_tokens.acceptPunctuator('|'))
         value = value.followedBy(term(allowNot));
     return value;
 }
 
 StyleValue ExpressionParser::term(bool allowNot)
 {
-    if (!tokens_.atIdentifier("NOT"))
+    if (!m_tokens.atIdentifier("NOT"))
         return primary(allowNot);
     if (!allowNot)
-        tokens_.fail("NOT is only allowed in a style");
-    tokens_.next();
+        m_tokens.fail("NOT is only allowed in a style");
+    m_tokens.next();
     // NOT takes one plain operand; a NOT nested inside it would mean nothing.
     return {0, primary(false).set};
 }
 
 StyleValue ExpressionParser::primary(bool allowNot)
 {
-    const Token& token = tokens_.peek();
-    if (token.kind == Token::Kind::Number)
-        return {tokens_.next().number, 0};
-    if (token.kind == Token::Kind::Identifier && token.text != "NOT") {
-        const auto value = symbols_.find(token.text);
+    const Token& token = m_tokens.peek();
+    if (token.kind == Token::Kind::kNumber)
+        return {m_tokens.next().number, 0};
+    if (token.kind == Token::Kind::kIdentifier && token.text != "NOT") {
+        const auto value = m_symbols.find(token.text);
         if (!value)
-            tokens_.fail("unknown name '" + token.text + "'");
-        tokens_.next();
+            m_tokens.fail("unknown name '" + token.text + "'");
+        m_tokens.next();
         return {*value, 0};
     }
-    if (tokens_.acceptPunctuator('(')) {
+    if (m_tokens.acceptPunctuator('(')) {
         const StyleValue inner = expression(allowNot);
-        tokens_.expectPunctuator(')');
+        m_tokens.expectPunctuator(')');
         return inner;
     }
-    if (tokens_.acceptPunctuator('-'))
+    if (m_tokens.acceptPunctuator('-'))
         return {0u - primary(false).set, 0};
-    tokens_.failExpected("a number or a name");
+    m_tokens.failExpected("a number or a name");
 }
 
 }  // namespace rc

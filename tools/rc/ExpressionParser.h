@@ -22,8 +22,8 @@ private:
     StyleValue term(bool allowNot);
     StyleValue primary(bool allowNot);
 
-    TokenStream& tokens_;
-    const SymbolTable& symbols_;
+    TokenStream& m_tokens;
+    const SymbolTable& m_symbols;
 };
 
 }  // namespace rc

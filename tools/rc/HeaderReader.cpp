@@ -8,15 +8,15 @@
 namespace rc {
 
 HeaderReader::HeaderReader(SymbolTable& symbols)
-    : symbols_(symbols)
+    : m_symbols(symbols)
 {
 }
 
 void HeaderReader::read(std::string_view text, const std::string& fileName)
 {
     Lexer lexer(text, fileName);
-    for (Token token = lexer.scan(); token.kind != Token::Kind::End; token = lexer.scan()) {
-        if (token.kind != Token::Kind::Directive)
+    for (Token token = lexer.scan(); token.kind != Token::Kind::kEnd; token = lexer.scan()) {
+        if (token.kind != Token::Kind::kDirective)
             throw CompileError(fileName, token.line, "expected a #define line");
         if (token.text == "define")
             readDefine(token.directiveText, fileName, token.line);
@@ -29,11 +29,11 @@ void HeaderReader::readDefine(const std::string& text, const std::string& fileNa
 {
     TokenStream tokens(Lexer(text, fileName, line));
     const std::string name = tokens.expectIdentifier("a name after #define");
-    if (tokens.peek().kind == Token::Kind::End)
+    if (tokens.peek().kind == Token::Kind::kEnd)
         tokens.fail("'" + name + "' has no value");
-    const std::uint32_t value = ExpressionParser(tokens, symbols_).number();
+    const std::uint32_t value = ExpressionParser(tokens, m_symbols).number();
     tokens.expectEnd();
-    if (!symbols_.define(name, value))
+    if (!m_symbols.define(name, value))
         tokens.fail("'" + name + "' redefined with a different value");
 }
 

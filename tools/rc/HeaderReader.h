@@ -18,7 +18,7 @@ public:
 private:
     void readDefine(const std::string& text, const std::string& fileName, int line);
 
-    SymbolTable& symbols_;
+    SymbolTable& m_symbols;
 };
 
 }  // namespace rc

@@ -33,44 +33,44 @@ int digitValue(char c)
 }  // namespace
 
 Lexer::Lexer(std::string_view source, std::string fileName, int firstLine)
-    : source_(source), fileName_(std::move(fileName)), line_(firstLine)
+    : m_source(source), m_fileName(std::move(fileName)), m_line(firstLine)
 {
 }
 
 char Lexer::peekChar(std::size_t ahead) const
 {
-    return pos_ + ahead < source_.size() ? source_[pos_ + ahead] : '\0';
+    return m_pos + ahead < m_source.size() ? m_source[m_pos + ahead] : '\0';
 }
 
 void Lexer::fail(int line, const std::string& message) const
 {
-    throw CompileError(fileName_, line, message);
+    throw CompileError(m_fileName, line, message);
 }
 
 void Lexer::skipBlanksAndComments()
 {
-    while (pos_ < source_.size()) {
-        const char c = source_[pos_];
+    while (m_pos < m_source.size()) {
+        const char c = m_source[m_pos];
         if (c == '\n') {
-            ++line_;
-            ++pos_;
-            atLineStart_ = true;
+            ++m_line;
+            ++m_pos;
+            m_atLineStart = true;
         } else if (c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v') {
-            ++pos_;
+            ++m_pos;
         } else if (c == '/' && peekChar(1) == '/') {
-            while (pos_ < source_.size() && source_[pos_] != '\n')
-                ++pos_;
+            while (m_pos < m_source.size() && m_source[m_pos] != '\n')
+                ++m_pos;
         } else if (c == '/' && peekChar(1) == '*') {
-            const int startLine = line_;
-            pos_ += 2;
+            const int startLine = m_line;
+            m_pos += 2;
             while (!(peekChar() == '*' && peekChar(1) == '/')) {
-                if (pos_ >= source_.size())
+                if (m_pos >= m_source.size())
                     fail(startLine, "unterminated comment");
-                if (source_[pos_] == '\n')
-                    ++line_;
-                ++pos_;
+                if (m_source[m_pos] == '\n')
+                    ++m_line;
+                ++m_pos;
             }
-            pos_ += 2;
+            m_pos += 2;
         } else {
             return;
         }
@@ -80,15 +80,15 @@ void Lexer::skipBlanksAndComments()
 Token Lexer::scan()
 {
     skipBlanksAndComments();
-    if (pos_ >= source_.size())
-        return Token{Token::Kind::End, {}, {}, 0, line_};
+    if (m_pos >= m_source.size())
+        return Token{Token::Kind::kEnd, {}, {}, 0, m_line};
 
-    const bool directive = atLineStart_ && source_[pos_] == '#';
-    atLineStart_ = false;
+    const bool directive = m_atLineStart && m_source[m_pos] == '#';
+    m_atLineStart = false;
     if (directive)
         return scanDirective();
 
-    const char c = source_[pos_];
+    const char c = m_source[m_pos];
     if (std::isdigit(static_cast<unsigned char>(c)))
         return scanNumber();
     if (isIdentifierStart(c))
@@ -98,8 +98,8 @@ Token Lexer::scan()
 
     static constexpr std::string_view punctuators = ",|(){}-";
     if (punctuators.find(c) != std::string_view::npos) {
-        ++pos_;
-        return Token{Token::Kind::Punctuator, std::string(1, c), {}, 0, line_};
+        ++m_pos;
+        return Token{Token::Kind::kPunctuator, std::string(1, c), {}, 0, m_line};
     }
 
     char shown[16];
@@ -107,84 +107,84 @@ Token Lexer::scan()
         std::snprintf(shown, sizeof shown, "'%c'", c);
     else
         std::snprintf(shown, sizeof shown, "0x%02X", static_cast<unsigned char>(c));
-    fail(line_, std::string("unexpected character ") + shown);
+    fail(m_line, std::string("unexpected character ") + shown);
 }
 
 Token Lexer::scanDirective()
 {
-    Token token{Token::Kind::Directive, {}, {}, 0, line_};
-    ++pos_;
+    Token token{Token::Kind::kDirective, {}, {}, 0, m_line};
+    ++m_pos;
     while (peekChar() == ' ' || peekChar() == '\t')
-        ++pos_;
+        ++m_pos;
     while (isIdentifierChar(peekChar()))
-        token.text += source_[pos_++];
-    const std::size_t end = source_.find('\n', pos_);
-    const std::size_t stop = end == std::string_view::npos ? source_.size() : end;
-    token.directiveText = std::string(source_.substr(pos_, stop - pos_));
-    pos_ = stop;
+        token.text += m_source[m_pos++];
+    const std::size_t end = m_source.find('\n', m_pos);
+    const std::size_t stop = end == std::string_view::npos ? m_source.size() : end;
+    token.directiveText = std::string(m_source.substr(m_pos, stop - m_pos));
+    m_pos = stop;
     return token;
 }
 
 Token Lexer::scanNumber()
 {
-    Token token{Token::Kind::Number, {}, {}, 0, line_};
-    const std::size_t start = pos_;
+    Token token{Token::Kind::kNumber, {}, {}, 0, m_line};
+    const std::size_t start = m_pos;
     int base = 10;
     if (peekChar() == '0' && (peekChar(1) == 'x' || peekChar(1) == 'X')) {
         base = 16;
-        pos_ += 2;
+        m_pos += 2;
     }
     std::uint64_t value = 0;
     std::size_t digits = 0;
     while (digitValue(peekChar()) < base) {
-        value = value * base + digitValue(source_[pos_++]);
+        value = value * base + digitValue(m_source[m_pos++]);
         ++digits;
         if (value > 0xFFFFFFFFu)
-            fail(line_, "number does not fit in 32 bits");
+            fail(m_line, "number does not fit in 32 bits");
     }
     while (peekChar() == 'L' || peekChar() == 'l' || peekChar() == 'U' || peekChar() == 'u')
-        ++pos_;
-    token.text = std::string(source_.substr(start, pos_ - start));
+        ++m_pos;
+    token.text = std::string(m_source.substr(start, m_pos - start));
     if (digits == 0 || isIdentifierChar(peekChar()))
-        fail(line_, "malformed number '" + token.text + "'");
+        fail(m_line, "malformed number '" + token.text + "'");
     token.number = static_cast<std::uint32_t>(value);
     return token;
 }
 
 Token Lexer::scanIdentifier()
 {
-    Token token{Token::Kind::Identifier, {}, {}, 0, line_};
+    Token token{Token::Kind::kIdentifier, {}, {}, 0, m_line};
     while (isIdentifierChar(peekChar()))
-        token.text += source_[pos_++];
+        token.text += m_source[m_pos++];
     return token;
 }
 
 Token Lexer::scanString()
 {
-    Token token{Token::Kind::String, {}, {}, 0, line_};
-    ++pos_;
+    Token token{Token::Kind::kString, {}, {}, 0, m_line};
+    ++m_pos;
     for (;;) {
         const char c = peekChar();
-        if (pos_ >= source_.size() || c == '\n')
+        if (m_pos >= m_source.size() || c == '\n')
             fail(token.line, "unterminated string");
-        ++pos_;
+        ++m_pos;
         if (c == '"') {
             // The resource compiler writes a quote inside a string as two quotes.
             if (peekChar() != '"')
                 return token;
-            ++pos_;
+            ++m_pos;
             token.text += '"';
         } else if (c == '\\') {
             const char escaped = peekChar();
-            if (pos_ >= source_.size() || escaped == '\n')
+            if (m_pos >= m_source.size() || escaped == '\n')
                 fail(token.line, "unterminated string");
-            ++pos_;
+            ++m_pos;
             switch (escaped) {
             case 'n': token.text += '\n'; break;
             case 't': token.text += '\t'; break;
             case '\\': token.text += '\\'; break;
             case '"': token.text += '"'; break;
-            default: fail(line_, std::string("unknown escape sequence '\\") + escaped + "'");
+            default: fail(m_line, std::string("unknown escape sequence '\\") + escaped + "'");
             }
         } else {
             token.text += c;

@@ -13,7 +13,7 @@ public:
     Lexer(std::string_view source, std::string fileName, int firstLine = 1);
 
     Token scan();
-    const std::string& fileName() const { return fileName_; }
+    const std::string& fileName() const { return m_fileName; }
 
 private:
     void skipBlanksAndComments();
@@ -24,11 +24,11 @@ private:
     char peekChar(std::size_t ahead = 0) const;
     [[noreturn]] void fail(int line, const std::string& message) const;
 
-    std::string_view source_;
-    std::string fileName_;
-    std::size_t pos_ = 0;
-    int line_;
-    bool atLineStart_ = true;
+    std::string_view m_source;
+    std::string m_fileName;
+    std::size_t m_pos = 0;
+    int m_line;
+    bool m_atLineStart = true;
 };
 
 }  // namespace rc

@@ -9,10 +9,10 @@ namespace rc {
 // How a control statement is written and what it means when its style is left out.
 struct ControlKeyword {
     enum class Form {
-        Text,     // KEYWORD "text", id, x, y, cx, cy[, style[, exstyle]]
-        Edit,     // EDITTEXT id, x, y, cx, cy[, style[, exstyle]]
-        Icon,     // ICON image, id, x, y[, cx, cy[, style[, exstyle]]]
-        Generic,  // CONTROL text, id, "class", style, x, y, cx, cy[, exstyle]
+        kText,     // KEYWORD "text", id, x, y, cx, cy[, style[, exstyle]]
+        kEdit,     // EDITTEXT id, x, y, cx, cy[, style[, exstyle]]
+        kIcon,     // ICON image, id, x, y[, cx, cy[, style[, exstyle]]]
+        kGeneric,  // CONTROL text, id, "class", style, x, y, cx, cy[, exstyle]
     };
 
     std::string_view keyword;
@@ -26,20 +26,20 @@ namespace {
 using Form = ControlKeyword::Form;
 
 // The default styles are those the Windows resource compiler gives each keyword.
-const std::array<ControlKeyword, 13> controlKeywords = {{
-    {"PUSHBUTTON", Form::Text, "button", {"BS_PUSHBUTTON", "WS_TABSTOP"}},
-    {"DEFPUSHBUTTON", Form::Text, "button", {"BS_DEFPUSHBUTTON", "WS_TABSTOP"}},
-    {"CHECKBOX", Form::Text, "button", {"BS_CHECKBOX", "WS_TABSTOP"}},
-    {"AUTOCHECKBOX", Form::Text, "button", {"BS_AUTOCHECKBOX", "WS_TABSTOP"}},
-    {"RADIOBUTTON", Form::Text, "button", {"BS_RADIOBUTTON", "WS_TABSTOP"}},
-    {"AUTORADIOBUTTON", Form::Text, "button", {"BS_AUTORADIOBUTTON"}},
-    {"GROUPBOX", Form::Text, "button", {"BS_GROUPBOX"}},
-    {"LTEXT", Form::Text, "static", {"SS_LEFT", "WS_GROUP"}},
-    {"RTEXT", Form::Text, "static", {"SS_RIGHT", "WS_GROUP"}},
-    {"CTEXT", Form::Text, "static", {"SS_CENTER", "WS_GROUP"}},
-    {"EDITTEXT", Form::Edit, "edit", {"ES_LEFT", "WS_BORDER", "WS_TABSTOP"}},
-    {"ICON", Form::Icon, "static", {"SS_ICON"}},
-    {"CONTROL", Form::Generic, {}, {}},
+const std::array<ControlKeyword, 13> kControlKeywords = {{
+    {"PUSHBUTTON", Form::kText, "button", {"BS_PUSHBUTTON", "WS_TABSTOP"}},
+    {"DEFPUSHBUTTON", Form::kText, "button", {"BS_DEFPUSHBUTTON", "WS_TABSTOP"}},
+    {"CHECKBOX", Form::kText, "button", {"BS_CHECKBOX", "WS_TABSTOP"}},
+    {"AUTOCHECKBOX", Form::kText, "button", {"BS_AUTOCHECKBOX", "WS_TABSTOP"}},
+    {"RADIOBUTTON", Form::kText, "button", {"BS_RADIOBUTTON", "WS_TABSTOP"}},
+    {"AUTORADIOBUTTON", Form::kText, "button", {"BS_AUTORADIOBUTTON"}},
+    {"GROUPBOX", Form::kText, "button", {"BS_GROUPBOX"}},
+    {"LTEXT", Form::kText, "static", {"SS_LEFT", "WS_GROUP"}},
+    {"RTEXT", Form::kText, "static", {"SS_RIGHT", "WS_GROUP"}},
+    {"CTEXT", Form::kText, "static", {"SS_CENTER", "WS_GROUP"}},
+    {"EDITTEXT", Form::kEdit, "edit", {"ES_LEFT", "WS_BORDER", "WS_TABSTOP"}},
+    {"ICON", Form::kIcon, "static", {"SS_ICON"}},
+    {"CONTROL", Form::kGeneric, {}, {}},
 }};
 
 std::string lowerCase(std::string text)
@@ -67,45 +67,45 @@ std::string normalisedClassName(const std::string& written)
 }  // namespace
 
 ScriptParser::ScriptParser(TokenStream& tokens, const SymbolTable& symbols)
-    : tokens_(tokens), symbols_(symbols), expressions_(tokens, symbols)
+    : m_tokens(tokens), m_symbols(symbols), m_expressions(tokens, symbols)
 {
 }
 
 ResourceScript ScriptParser::parse()
 {
     ResourceScript script;
-    while (tokens_.peek().kind != Token::Kind::End)
+    while (m_tokens.peek().kind != Token::Kind::kEnd)
         parseStatement(script);
     return script;
 }
 
 void ScriptParser::parseStatement(ResourceScript& script)
 {
-    const Token& token = tokens_.peek();
-    if (token.kind == Token::Kind::Directive) {
+    const Token& token = m_tokens.peek();
+    if (token.kind == Token::Kind::kDirective) {
         // The headers are given on the command line; the script's includes only name them.
         if (token.text != "include")
-            tokens_.fail("unsupported directive #" + token.text);
-        tokens_.next();
+            m_tokens.fail("unsupported directive #" + token.text);
+        m_tokens.next();
         return;
     }
-    if (tokens_.atIdentifier("LANGUAGE")) {
+    if (m_tokens.atIdentifier("LANGUAGE")) {
         skipLanguage();
         return;
     }
-    if (tokens_.atIdentifier("STRINGTABLE")) {
+    if (m_tokens.atIdentifier("STRINGTABLE")) {
         parseStringTable(script);
         return;
     }
 
-    const int line = tokens_.peek().line;
-    const int id = expressions_.integer();
-    if (tokens_.atIdentifier("DIALOGEX") || tokens_.atIdentifier("DIALOG")) {
-        const auto [first, inserted] = dialogLines_.try_emplace(id, line);
+    const int line = m_tokens.peek().line;
+    const int id = m_expressions.integer();
+    if (m_tokens.atIdentifier("DIALOGEX") || m_tokens.atIdentifier("DIALOG")) {
+        const auto [first, inserted] = m_dialogLines.try_emplace(id, line);
         if (!inserted)
-            tokens_.fail("duplicate dialog " + std::to_string(id) + " (first defined at line "
+            m_tokens.fail("duplicate dialog " + std::to_string(id) + " (first defined at line "
                          + std::to_string(first->second) + ")");
-        tokens_.next();
+        m_tokens.next();
         script.dialogs.push_back(parseDialog(id));
         return;
     }
@@ -113,42 +113,42 @@ void ScriptParser::parseStatement(ResourceScript& script)
     ResourceScript::Binary binary;
     binary.id = id;
     binary.line = line;
-    binary.type = upperCase(tokens_.expectIdentifier("a resource type"));
-    const auto [first, inserted] = binaryLines_.try_emplace(std::pair(binary.type, id), line);
+    binary.type = upperCase(m_tokens.expectIdentifier("a resource type"));
+    const auto [first, inserted] = m_binaryLines.try_emplace(std::pair(binary.type, id), line);
     if (!inserted)
-        tokens_.fail("duplicate " + binary.type + " resource " + std::to_string(id)
+        m_tokens.fail("duplicate " + binary.type + " resource " + std::to_string(id)
                      + " (first defined at line " + std::to_string(first->second) + ")");
-    binary.fileName = tokens_.expectString("a file name");
+    binary.fileName = m_tokens.expectString("a file name");
     script.binaries.push_back(std::move(binary));
 }
 
 void ScriptParser::skipLanguage()
 {
-    tokens_.next();
+    m_tokens.next();
     const auto skipArgument = [this] {
-        const Token::Kind kind = tokens_.peek().kind;
-        if (kind != Token::Kind::Identifier && kind != Token::Kind::Number)
-            tokens_.failExpected("a language identifier");
-        tokens_.next();
+        const Token::Kind kind = m_tokens.peek().kind;
+        if (kind != Token::Kind::kIdentifier && kind != Token::Kind::kNumber)
+            m_tokens.failExpected("a language identifier");
+        m_tokens.next();
     };
     skipArgument();
-    tokens_.expectPunctuator(',');
+    m_tokens.expectPunctuator(',');
     skipArgument();
 }
 
 void ScriptParser::parseStringTable(ResourceScript& script)
 {
-    tokens_.next();
+    m_tokens.next();
     expectBlockStart();
     while (!acceptBlockEnd()) {
-        const int line = tokens_.peek().line;
-        const std::uint32_t id = expressions_.number();
-        const auto [first, inserted] = stringLines_.try_emplace(id, line);
+        const int line = m_tokens.peek().line;
+        const std::uint32_t id = m_expressions.number();
+        const auto [first, inserted] = m_stringLines.try_emplace(id, line);
         if (!inserted)
-            tokens_.fail("duplicate string " + std::to_string(id) + " (first defined at line "
+            m_tokens.fail("duplicate string " + std::to_string(id) + " (first defined at line "
                          + std::to_string(first->second) + ")");
-        tokens_.acceptPunctuator(',');
-        script.strings.push_back({id, tokens_.expectString("the string's text")});
+        m_tokens.acceptPunctuator(',');
+        script.strings.push_back({id, m_tokens.expectString("the string's text")});
     }
 }
 
@@ -156,26 +156,26 @@ ResourceScript::Dialog ScriptParser::parseDialog(int id)
 {
     ResourceScript::Dialog dialog;
     dialog.id = id;
-    dialog.x = expressions_.integer();
-    tokens_.expectPunctuator(',');
-    dialog.y = expressions_.integer();
-    tokens_.expectPunctuator(',');
-    dialog.cx = expressions_.integer();
-    tokens_.expectPunctuator(',');
-    dialog.cy = expressions_.integer();
+    dialog.x = m_expressions.integer();
+    m_tokens.expectPunctuator(',');
+    dialog.y = m_expressions.integer();
+    m_tokens.expectPunctuator(',');
+    dialog.cx = m_expressions.integer();
+    m_tokens.expectPunctuator(',');
+    dialog.cy = m_expressions.integer();
 
     dialog.style = namedStyles({"WS_POPUP", "WS_BORDER", "WS_SYSMENU"});
-    while (tokens_.peek().kind == Token::Kind::Identifier && !tokens_.atIdentifier("BEGIN"))
+    while (m_tokens.peek().kind == Token::Kind::kIdentifier && !m_tokens.atIdentifier("BEGIN"))
         parseDialogOption(dialog);
 
     expectBlockStart();
     while (!acceptBlockEnd()) {
-        const std::string keyword = tokens_.peek().kind == Token::Kind::Identifier
-            ? tokens_.peek().text : std::string();
-        const auto found = std::ranges::find(controlKeywords, keyword, &ControlKeyword::keyword);
-        if (found == controlKeywords.end())
-            tokens_.failExpected("a control or END");
-        tokens_.next();
+        const std::string keyword = m_tokens.peek().kind == Token::Kind::kIdentifier
+            ? m_tokens.peek().text : std::string();
+        const auto found = std::ranges::find(kControlKeywords, keyword, &ControlKeyword::keyword);
+        if (found == kControlKeywords.end())
+            m_tokens.failExpected("a control or END");
+        m_tokens.next();
         dialog.controls.push_back(parseControl(*found));
     }
     return dialog;
@@ -183,32 +183,32 @@ ResourceScript::Dialog ScriptParser::parseDialog(int id)
 
 void ScriptParser::parseDialogOption(ResourceScript::Dialog& dialog)
 {
-    const std::string option = tokens_.peek().text;
+    const std::string option = m_tokens.peek().text;
     if (option == "STYLE") {
-        tokens_.next();
+        m_tokens.next();
         // An explicit style replaces the default one.
-        dialog.style = expressions_.style().appliedTo(dialog.style & namedStyles({"DS_SETFONT"}));
+        dialog.style = m_expressions.style().appliedTo(dialog.style & namedStyles({"DS_SETFONT"}));
     } else if (option == "EXSTYLE") {
-        tokens_.next();
-        dialog.exStyle = expressions_.style().appliedTo(0);
+        m_tokens.next();
+        dialog.exStyle = m_expressions.style().appliedTo(0);
     } else if (option == "CAPTION") {
-        tokens_.next();
-        dialog.caption = tokens_.expectString("the caption");
+        m_tokens.next();
+        dialog.caption = m_tokens.expectString("the caption");
     } else if (option == "FONT") {
-        tokens_.next();
-        dialog.fontPointSize = expressions_.integer();
-        tokens_.expectPunctuator(',');
-        dialog.fontFace = tokens_.expectString("the font's face name");
-        if (tokens_.acceptPunctuator(','))
-            dialog.fontWeight = expressions_.integer();
-        if (tokens_.acceptPunctuator(','))
-            dialog.fontItalic = expressions_.number() != 0;
-        if (tokens_.acceptPunctuator(','))
-            expressions_.number();  // the character set: the platform picks fonts by face
+        m_tokens.next();
+        dialog.fontPointSize = m_expressions.integer();
+        m_tokens.expectPunctuator(',');
+        dialog.fontFace = m_tokens.expectString("the font's face name");
+        if (m_tokens.acceptPunctuator(','))
+            dialog.fontWeight = m_expressions.integer();
+        if (m_tokens.acceptPunctuator(','))
+            dialog.fontItalic = m_expressions.number() != 0;
+        if (m_tokens.acceptPunctuator(','))
+            m_expressions.number();  // the character set: the platform picks fonts by face
         // As in a compiled template, the style says that the template carries a font.
         dialog.style |= namedStyles({"DS_SETFONT"});
     } else {
-        tokens_.failExpected("STYLE, EXSTYLE, CAPTION, FONT or BEGIN");
+        m_tokens.failExpected("STYLE, EXSTYLE, CAPTION, FONT or BEGIN");
     }
 }
 
@@ -220,40 +220,40 @@ ResourceScript::Control ScriptParser::parseControl(const ControlKeyword& keyword
         namedStyles({"WS_CHILD", "WS_VISIBLE"}) | namedStyles(keyword.defaultStyles);
 
     switch (keyword.form) {
-    case Form::Text:
-        control.text = tokens_.expectString("the control's text");
-        tokens_.expectPunctuator(',');
-        control.id = expressions_.integer();
-        tokens_.expectPunctuator(',');
+    case Form::kText:
+        control.text = m_tokens.expectString("the control's text");
+        m_tokens.expectPunctuator(',');
+        control.id = m_expressions.integer();
+        m_tokens.expectPunctuator(',');
         parseRectangle(control, false);
         parseOptionalStyles(control, defaults);
         break;
-    case Form::Edit:
-        control.id = expressions_.integer();
-        tokens_.expectPunctuator(',');
+    case Form::kEdit:
+        control.id = m_expressions.integer();
+        m_tokens.expectPunctuator(',');
         parseRectangle(control, false);
         parseOptionalStyles(control, defaults);
         break;
-    case Form::Icon:
+    case Form::kIcon:
         parseTextOrImage(control);
-        tokens_.expectPunctuator(',');
-        control.id = expressions_.integer();
-        tokens_.expectPunctuator(',');
+        m_tokens.expectPunctuator(',');
+        control.id = m_expressions.integer();
+        m_tokens.expectPunctuator(',');
         parseRectangle(control, true);
         parseOptionalStyles(control, defaults);
         break;
-    case Form::Generic:
+    case Form::kGeneric:
         parseTextOrImage(control);
-        tokens_.expectPunctuator(',');
-        control.id = expressions_.integer();
-        tokens_.expectPunctuator(',');
-        control.className = normalisedClassName(tokens_.expectString("the control's class"));
-        tokens_.expectPunctuator(',');
-        control.style = expressions_.style().appliedTo(defaults);
-        tokens_.expectPunctuator(',');
+        m_tokens.expectPunctuator(',');
+        control.id = m_expressions.integer();
+        m_tokens.expectPunctuator(',');
+        control.className = normalisedClassName(m_tokens.expectString("the control's class"));
+        m_tokens.expectPunctuator(',');
+        control.style = m_expressions.style().appliedTo(defaults);
+        m_tokens.expectPunctuator(',');
         parseRectangle(control, false);
-        if (tokens_.acceptPunctuator(','))
-            control.exStyle = expressions_.style().appliedTo(0);
+        if (m_tokens.acceptPunctuator(','))
+            control.exStyle = m_expressions.style().appliedTo(0);
         break;
     }
     return control;
@@ -261,50 +261,50 @@ ResourceScript::Control ScriptParser::parseControl(const ControlKeyword& keyword
 
 void ScriptParser::parseTextOrImage(ResourceScript::Control& control)
 {
-    if (tokens_.peek().kind == Token::Kind::String)
-        control.text = tokens_.next().text;
+    if (m_tokens.peek().kind == Token::Kind::kString)
+        control.text = m_tokens.next().text;
     else
-        control.imageId = expressions_.integer();
+        control.imageId = m_expressions.integer();
 }
 
 void ScriptParser::parseRectangle(ResourceScript::Control& control, bool sizeOptional)
 {
-    control.x = expressions_.integer();
-    tokens_.expectPunctuator(',');
-    control.y = expressions_.integer();
-    if (sizeOptional && !tokens_.atPunctuator(','))
+    control.x = m_expressions.integer();
+    m_tokens.expectPunctuator(',');
+    control.y = m_expressions.integer();
+    if (sizeOptional && !m_tokens.atPunctuator(','))
         return;
-    tokens_.expectPunctuator(',');
-    control.cx = expressions_.integer();
-    tokens_.expectPunctuator(',');
-    control.cy = expressions_.integer();
+    m_tokens.expectPunctuator(',');
+    control.cx = m_expressions.integer();
+    m_tokens.expectPunctuator(',');
+    control.cy = m_expressions.integer();
 }
 
 void ScriptParser::parseOptionalStyles(ResourceScript::Control& control, std::uint32_t defaults)
 {
     control.style = defaults;
-    if (!tokens_.acceptPunctuator(','))
+    if (!m_tokens.acceptPunctuator(','))
         return;
-    control.style = expressions_.style().appliedTo(defaults);
-    if (tokens_.acceptPunctuator(','))
-        control.exStyle = expressions_.style().appliedTo(0);
+    control.style = m_expressions.style().appliedTo(defaults);
+    if (m_tokens.acceptPunctuator(','))
+        control.exStyle = m_expressions.style().appliedTo(0);
 }
 
 void ScriptParser::expectBlockStart()
 {
-    if (tokens_.atIdentifier("BEGIN") || tokens_.atPunctuator('{'))
-        tokens_.next();
+    if (m_tokens.atIdentifier("BEGIN") || m_tokens.atPunctuator('{'))
+        m_tokens.next();
     else
-        tokens_.failExpected("BEGIN");
+        m_tokens.failExpected("BEGIN");
 }
 
 bool ScriptParser::acceptBlockEnd()
 {
-    if (tokens_.peek().kind == Token::Kind::End)
-        tokens_.failExpected("END");
-    if (!tokens_.atIdentifier("END") && !tokens_.atPunctuator('}'))
+    if (m_tokens.peek().kind == Token::Kind::kEnd)
+        m_tokens.failExpected("END");
+    if (!m_tokens.atIdentifier("END") && !m_tokens.atPunctuator('}'))
         return false;
-    tokens_.next();
+    m_tokens.next();
     return true;
 }
 
@@ -312,9 +312,9 @@ std::uint32_t ScriptParser::namedStyles(const std::vector<std::string_view>& nam
 {
     std::uint32_t style = 0;
     for (const std::string_view name : names) {
-        const auto value = symbols_.find(name);
+        const auto value = m_symbols.find(name);
         if (!value)
-            tokens_.fail("unknown name '" + std::string(name) + "' (is the styles header given?)");
+            m_tokens.fail("unknown name '" + std::string(name) + "' (is the styles header given?)");
         style |= *value;
     }
     return style;

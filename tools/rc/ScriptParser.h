@@ -37,12 +37,12 @@ private:
     bool acceptBlockEnd();
     std::uint32_t namedStyles(const std::vector<std::string_view>& names) const;
 
-    TokenStream& tokens_;
-    const SymbolTable& symbols_;
-    ExpressionParser expressions_;
-    std::map<int, int> dialogLines_;
-    std::map<std::uint32_t, int> stringLines_;
-    std::map<std::pair<std::string, int>, int> binaryLines_;
+    TokenStream& m_tokens;
+    const SymbolTable& m_symbols;
+    ExpressionParser m_expressions;
+    std::map<int, int> m_dialogLines;
+    std::map<std::uint32_t, int> m_stringLines;
+    std::map<std::pair<std::string, int>, int> m_binaryLines;
 };
 
 }  // namespace rc

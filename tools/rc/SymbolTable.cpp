@@ -4,14 +4,14 @@ namespace rc {
 
 bool SymbolTable::define(const std::string& name, std::uint32_t value)
 {
-    const auto [it, inserted] = values_.try_emplace(name, value);
+    const auto [it, inserted] = m_values.try_emplace(name, value);
     return inserted || it->second == value;
 }
 
 std::optional<std::uint32_t> SymbolTable::find(std::string_view name) const
 {
-    const auto it = values_.find(name);
-    if (it == values_.end())
+    const auto it = m_values.find(name);
+    if (it == m_values.end())
         return std::nullopt;
     return it->second;
 }

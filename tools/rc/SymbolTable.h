@@ -15,7 +15,7 @@ public:
     std::optional<std::uint32_t> find(std::string_view name) const;
 
 private:
-    std::map<std::string, std::uint32_t, std::less<>> values_;
+    std::map<std::string, std::uint32_t, std::less<>> m_values;
 };
 
 }  // namespace rc

@@ -17,7 +17,7 @@ private:
     static void writeStrings(std::string& out, const ResourceScript& script);
     static void writeBinaries(std::string& out, const ResourceScript& script);
 
-    std::string scriptName_;
+    std::string m_scriptName;
 };
 
 }  // namespace rc

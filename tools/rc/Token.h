@@ -6,9 +6,9 @@ namespace rc {
 
 // One lexical element of a resource script or header.
 struct Token {
-    enum class Kind { Identifier, Number, String, Punctuator, Directive, End };
+    enum class Kind { kIdentifier, kNumber, kString, kPunctuator, kDirective, kEnd };
 
-    Kind kind = Kind::End;
+    Kind kind = Kind::kEnd;
     std::string text;          // identifier, punctuator, decoded string or directive name
     std::string directiveText; // what follows a directive's name on its line
     std::uint32_t number = 0;

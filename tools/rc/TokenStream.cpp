@@ -9,9 +9,9 @@ namespace {
 std::string describe(const Token& token)
 {
     switch (token.kind) {
-    case Token::Kind::End: return "end of file";
-    case Token::Kind::String: return "string \"" + token.text + "\"";
-    case Token::Kind::Directive: return "#" + token.text;
+    case Token::Kind::kEnd: return "end of file";
+    case Token::Kind::kString: return "string \"" + token.text + "\"";
+    case Token::Kind::kDirective: return "#" + token.text;
     default: return "'" + token.text + "'";
     }
 }
@@ -19,28 +19,28 @@ std::string describe(const Token& token)
 }  // namespace
 
 TokenStream::TokenStream(Lexer lexer)
-    : lexer_(std::move(lexer)), current_(lexer_.scan())
+    : m_lexer(std::move(lexer)), m_current(m_lexer.scan())
 {
 }
 
 Token TokenStream::next()
 {
-    Token token = std::move(current_);
-    if (token.kind != Token::Kind::End)
-        current_ = lexer_.scan();
+    Token token = std::move(m_current);
+    if (token.kind != Token::Kind::kEnd)
+        m_current = m_lexer.scan();
     else
-        current_ = token;
+        m_current = token;
     return token;
 }
 
 bool TokenStream::atIdentifier(std::string_view word) const
 {
-    return current_.kind == Token::Kind::Identifier && current_.text == word;
+    return m_current.kind == Token::Kind::kIdentifier && m_current.text == word;
 }
 
 bool TokenStream::atPunctuator(char c) const
 {
-    return current_.kind == Token::Kind::Punctuator && current_.text[0] == c;
+    return m_current.kind == Token::Kind::kPunctuator && m_current.text[0] == c;
 }
 
 bool TokenStream::acceptPunctuator(char c)
@@ -59,32 +59,32 @@ void TokenStream::expectPunctuator(char c)
 
 std::string TokenStream::expectIdentifier(std::string_view what)
 {
-    if (current_.kind != Token::Kind::Identifier)
+    if (m_current.kind != Token::Kind::kIdentifier)
         failExpected(what);
     return next().text;
 }
 
 std::string TokenStream::expectString(std::string_view what)
 {
-    if (current_.kind != Token::Kind::String)
+    if (m_current.kind != Token::Kind::kString)
         failExpected(what);
     return next().text;
 }
 
 void TokenStream::expectEnd()
 {
-    if (current_.kind != Token::Kind::End)
+    if (m_current.kind != Token::Kind::kEnd)
         failExpected("end of line");
 }
 
 void TokenStream::fail(const std::string& message) const
 {
-    throw CompileError(fileName(), current_.line, message);
+    throw CompileError(fileName(), m_current.line, message);
 }
 
 void TokenStream::failExpected(std::string_view what) const
 {
-    fail("expected " + std::string(what) + ", found " + describe(current_));
+    fail("expected " + std::string(what) + ", found " + describe(m_current));
 }
 
 }  // namespace rc

@@ -12,7 +12,7 @@ class TokenStream {
 public:
     explicit TokenStream(Lexer lexer);
 
-    const Token& peek() const { return current_; }
+    const Token& peek() const { return m_current; }
     Token next();
 
     bool atIdentifier(std::string_view word) const;
@@ -25,11 +25,11 @@ public:
 
     [[noreturn]] void fail(const std::string& message) const;
     [[noreturn]] void failExpected(std::string_view what) const;
-    const std::string& fileName() const { return lexer_.fileName(); }
+    const std::string& fileName() const { return m_lexer.fileName(); }
 
 private:
-    Lexer lexer_;
-    Token current_;
+    Lexer m_lexer;
+    Token m_current;
 };
 
 }  // namespace rc

@@ -85,7 +85,7 @@ std::unique_ptr<platform::DialogWindow> dialog()
 
 }  // namespace
 
-class TestPowerBroadcaster : public QObject {
+class tst_PowerBroadcaster final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<SysfsTree> m_tree;
 };
 
-void TestPowerBroadcaster::initTestCase()
+void tst_PowerBroadcaster::initTestCase()
 {
     m_bus = std::make_unique<PrivateBus>();
     QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
@@ -119,14 +119,14 @@ void TestPowerBroadcaster::initTestCase()
     QVERIFY2(m_logind->start(), qPrintable(m_logind->error()));
 }
 
-void TestPowerBroadcaster::init()
+void tst_PowerBroadcaster::init()
 {
     m_tree = std::make_unique<SysfsTree>();
     QVERIFY(m_tree->isValid());
     QVERIFY(m_tree->writeLaptop());
 }
 
-void TestPowerBroadcaster::upowerReportsAreBroadcast_data()
+void tst_PowerBroadcaster::upowerReportsAreBroadcast_data()
 {
     QTest::addColumn<QString>("batteryFirst");
     QTest::addColumn<MockCall>("report");
@@ -150,7 +150,7 @@ void TestPowerBroadcaster::upowerReportsAreBroadcast_data()
                     {QVariant::fromValue(QDBusObjectPath(devicePath(QStringLiteral("removed"))))}};
 }
 
-void TestPowerBroadcaster::upowerReportsAreBroadcast()
+void tst_PowerBroadcaster::upowerReportsAreBroadcast()
 {
     QFETCH(QString, batteryFirst);
     QFETCH(MockCall, report);
@@ -177,7 +177,7 @@ void TestPowerBroadcaster::upowerReportsAreBroadcast()
     QCOMPARE(window.powerBroadcasts(), kStatusChanged);
 }
 
-void TestPowerBroadcaster::otherDaemonPropertiesAreNot()
+void tst_PowerBroadcaster::otherDaemonPropertiesAreNot()
 {
     const QDBusConnection bus = m_bus->connection();
     RecordingWindow window(dialog());
@@ -196,7 +196,7 @@ void TestPowerBroadcaster::otherDaemonPropertiesAreNot()
     QCOMPARE(window.powerBroadcasts(), Events{});
 }
 
-void TestPowerBroadcaster::sleepIsBroadcastAtOnce()
+void tst_PowerBroadcaster::sleepIsBroadcastAtOnce()
 {
     const QDBusConnection bus = m_bus->connection();
     RecordingWindow window(dialog());
@@ -211,7 +211,7 @@ void TestPowerBroadcaster::sleepIsBroadcastAtOnce()
     QCOMPARE(window.powerBroadcasts(), Events{PBT_APMQUERYSUSPEND});
 }
 
-void TestPowerBroadcaster::sysfsIsNotPolledBesideUPower()
+void tst_PowerBroadcaster::sysfsIsNotPolledBesideUPower()
 {
     RecordingWindow window(dialog());
     PowerBroadcaster broadcaster(m_bus->connection(), m_tree->root(), m_platform.eventLoop);
@@ -223,7 +223,7 @@ void TestPowerBroadcaster::sysfsIsNotPolledBesideUPower()
     QCOMPARE(window.powerBroadcasts(), Events{});
 }
 
-void TestPowerBroadcaster::sysfsIsPolledWithoutUPower()
+void tst_PowerBroadcaster::sysfsIsPolledWithoutUPower()
 {
     PrivateBus quietBus;
     QVERIFY2(quietBus.start(), qPrintable(quietBus.error()));
@@ -246,7 +246,7 @@ void TestPowerBroadcaster::sysfsIsPolledWithoutUPower()
 }
 
 // Either way the status comes from elsewhere from then on, so the windows read it anew.
-void TestPowerBroadcaster::followsUPowerComingAndGoing()
+void tst_PowerBroadcaster::followsUPowerComingAndGoing()
 {
     PrivateBus bus;
     QVERIFY2(bus.start(), qPrintable(bus.error()));
@@ -282,7 +282,7 @@ void TestPowerBroadcaster::followsUPowerComingAndGoing()
 
 // Before any window opens a broadcast has nowhere to go, so nothing is watched: an
 // unattended run that opens none pays for no poll and no match rule.
-void TestPowerBroadcaster::watchesOnceAWindowOpens()
+void tst_PowerBroadcaster::watchesOnceAWindowOpens()
 {
     PrivateBus quietBus;
     QVERIFY2(quietBus.start(), qPrintable(quietBus.error()));
@@ -299,5 +299,5 @@ void TestPowerBroadcaster::watchesOnceAWindowOpens()
     QCOMPARE(window.powerBroadcasts(), kStatusChanged);
 }
 
-QTEST_MAIN(TestPowerBroadcaster)
-#include "tst_PowerBroadcaster.moc"
+QTEST_MAIN(tst_PowerBroadcaster)
+#include "tst_powerbroadcaster.moc"

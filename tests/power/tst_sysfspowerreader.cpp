@@ -50,7 +50,7 @@ bool writeTree(const QString& root, const Supplies& supplies)
 
 }  // namespace
 
-class TestSysfsPowerReader : public QObject {
+class tst_SysfsPowerReader final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -59,7 +59,7 @@ private slots:
     void failsWhenTheRootCannotBeListed();
 };
 
-void TestSysfsPowerReader::reads_data()
+void tst_SysfsPowerReader::reads_data()
 {
     QTest::addColumn<Supplies>("supplies");
     QTest::addColumn<PowerObservation>("expected");
@@ -151,7 +151,7 @@ void TestSysfsPowerReader::reads_data()
         << laptop(Mains::Offline, false, 30, Level::Low);
 }
 
-void TestSysfsPowerReader::reads()
+void tst_SysfsPowerReader::reads()
 {
     QFETCH(Supplies, supplies);
     QFETCH(PowerObservation, expected);
@@ -165,7 +165,7 @@ void TestSysfsPowerReader::reads()
     QCOMPARE(*observation, expected);
 }
 
-void TestSysfsPowerReader::failsWhenTheRootCannotBeListed()
+void tst_SysfsPowerReader::failsWhenTheRootCannotBeListed()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -177,5 +177,5 @@ void TestSysfsPowerReader::failsWhenTheRootCannotBeListed()
     QVERIFY(!SysfsPowerReader(file.fileName()).read());
 }
 
-QTEST_APPLESS_MAIN(TestSysfsPowerReader)
-#include "tst_SysfsPowerReader.moc"
+QTEST_APPLESS_MAIN(tst_SysfsPowerReader)
+#include "tst_sysfspowerreader.moc"

@@ -111,13 +111,13 @@ const TcpConnectionBytes* find(const std::vector<FileSharingConnection>& connect
 void addFamilyRows()
 {
     QTest::addColumn<LoopbackConnection::Family>("family");
-    QTest::newRow("IPv4") << LoopbackConnection::Family::Ipv4;
-    QTest::newRow("IPv6") << LoopbackConnection::Family::Ipv6Mapped;
+    QTest::newRow("IPv4") << LoopbackConnection::Family::kIpv4;
+    QTest::newRow("IPv6") << LoopbackConnection::Family::kIpv6Mapped;
 }
 
 }  // namespace
 
-class TestFileSharingTraffic : public QObject {
+class tst_FileSharingTraffic final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -133,7 +133,7 @@ private slots:
     void parsesReplies();
 };
 
-void TestFileSharingTraffic::filtersByPort_data()
+void tst_FileSharingTraffic::filtersByPort_data()
 {
     QTest::addColumn<LoopbackConnection::Family>("family");
     // "p" stands for the server's port, "a..b" for a range of ports.
@@ -141,7 +141,7 @@ void TestFileSharingTraffic::filtersByPort_data()
     QTest::addColumn<bool>("listed");
 
     const QList<std::pair<const char*, LoopbackConnection::Family>> families{
-        {"IPv4", LoopbackConnection::Family::Ipv4}, {"IPv6", LoopbackConnection::Family::Ipv6Mapped}};
+        {"IPv4", LoopbackConnection::Family::kIpv4}, {"IPv6", LoopbackConnection::Family::kIpv6Mapped}};
     for (const auto& [name, family] : families) {
         QTest::addRow("%s, only port", name) << family << QStringList{"p"} << true;
         QTest::addRow("%s, after the file-sharing ports", name) << family << QStringList{"139", "445", "2049", "p"}
@@ -154,7 +154,7 @@ void TestFileSharingTraffic::filtersByPort_data()
     }
 }
 
-void TestFileSharingTraffic::filtersByPort()
+void tst_FileSharingTraffic::filtersByPort()
 {
     QFETCH(LoopbackConnection::Family, family);
     QFETCH(QStringList, ports);
@@ -182,12 +182,12 @@ void TestFileSharingTraffic::filtersByPort()
     QCOMPARE(find(connections, connection.clientCookie()) != nullptr, listed);
 }
 
-void TestFileSharingTraffic::countsPayloadReceivedAndSent_data()
+void tst_FileSharingTraffic::countsPayloadReceivedAndSent_data()
 {
     addFamilyRows();
 }
 
-void TestFileSharingTraffic::countsPayloadReceivedAndSent()
+void tst_FileSharingTraffic::countsPayloadReceivedAndSent()
 {
     QFETCH(LoopbackConnection::Family, family);
     LoopbackConnection connection(family);
@@ -209,9 +209,9 @@ void TestFileSharingTraffic::countsPayloadReceivedAndSent()
     QCOMPARE(client->sent, kUploaded + 1);
 }
 
-void TestFileSharingTraffic::listsConnectionsNotListeners()
+void tst_FileSharingTraffic::listsConnectionsNotListeners()
 {
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     FileSharingTraffic traffic({connection.serverPort()});
     std::vector<FileSharingConnection> connections;
@@ -230,9 +230,9 @@ void TestFileSharingTraffic::listsConnectionsNotListeners()
     QCOMPARE(describe(connections), QString());
 }
 
-void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
+void tst_FileSharingTraffic::handshakeAndCloseAreNoPayload()
 {
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     const std::uint64_t server = connection.serverCookie(), client = connection.clientCookie();
     FileSharingTraffic traffic({connection.serverPort()});
@@ -251,12 +251,12 @@ void TestFileSharingTraffic::handshakeAndCloseAreNoPayload()
     QCOMPARE(*find(connections, server), (TcpConnectionBytes{server, 0, 0}));
 }
 
-void TestFileSharingTraffic::refreshAsksForEachConnection_data()
+void tst_FileSharingTraffic::refreshAsksForEachConnection_data()
 {
     addFamilyRows();
 }
 
-void TestFileSharingTraffic::refreshAsksForEachConnection()
+void tst_FileSharingTraffic::refreshAsksForEachConnection()
 {
     QFETCH(LoopbackConnection::Family, family);
     LoopbackConnection connection(family);
@@ -282,7 +282,7 @@ void TestFileSharingTraffic::refreshAsksForEachConnection()
     QCOMPARE(describe(connections), QString());
 }
 
-void TestFileSharingTraffic::parsesReplies_data()
+void tst_FileSharingTraffic::parsesReplies_data()
 {
     using Status = FileSharingTraffic::ReplyStatus;
     QTest::addColumn<QByteArray>("datagram");
@@ -340,7 +340,7 @@ void TestFileSharingTraffic::parsesReplies_data()
     QTest::newRow("empty") << QByteArray() << Status::More << "";
 }
 
-void TestFileSharingTraffic::parsesReplies()
+void tst_FileSharingTraffic::parsesReplies()
 {
     QFETCH(QByteArray, datagram);
     QFETCH(FileSharingTraffic::ReplyStatus, status);
@@ -352,5 +352,5 @@ void TestFileSharingTraffic::parsesReplies()
     QCOMPARE(describe(parsed), connections);
 }
 
-QTEST_GUILESS_MAIN(TestFileSharingTraffic)
-#include "tst_FileSharingTraffic.moc"
+QTEST_GUILESS_MAIN(tst_FileSharingTraffic)
+#include "tst_filesharingtraffic.moc"

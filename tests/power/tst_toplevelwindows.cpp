@@ -31,7 +31,7 @@ void broadcastStatusChange()
 
 }  // namespace
 
-class TestTopLevelWindows : public QObject {
+class tst_TopLevelWindows final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,24 +51,24 @@ private:
     std::FILE* m_console = nullptr;
 };
 
-void TestTopLevelWindows::initTestCase()
+void tst_TopLevelWindows::initTestCase()
 {
     m_console = std::fopen("/dev/null", "w");
     QVERIFY(m_console);
 }
 
-void TestTopLevelWindows::cleanupTestCase()
+void tst_TopLevelWindows::cleanupTestCase()
 {
     std::fclose(m_console);
 }
 
-std::unique_ptr<platform::DialogWindow> TestTopLevelWindows::consoleDialog()
+std::unique_ptr<platform::DialogWindow> tst_TopLevelWindows::consoleDialog()
 {
     return std::make_unique<platform::ConsoleDialogWindow>(*platform::res::findDialog(IDD_COUNTDOWN), m_console, -1);
 }
 
 // The answers are those a program may give to refuse a suspend; nobody is asked twice or left out for them.
-void TestTopLevelWindows::reachesEveryOpenDialog()
+void tst_TopLevelWindows::reachesEveryOpenDialog()
 {
     RecordingWindow drawn(qtDialog());
     RecordingWindow onConsole(consoleDialog());
@@ -82,7 +82,7 @@ void TestTopLevelWindows::reachesEveryOpenDialog()
     QCOMPARE(onConsole.received, std::vector<Message>{kStatusChange});
 }
 
-void TestTopLevelWindows::closedDialogsAreLeftOut()
+void tst_TopLevelWindows::closedDialogsAreLeftOut()
 {
     RecordingWindow drawn(qtDialog());
     RecordingWindow onConsole(consoleDialog());
@@ -95,7 +95,7 @@ void TestTopLevelWindows::closedDialogsAreLeftOut()
     QVERIFY(onConsole.received.empty());
 }
 
-void TestTopLevelWindows::dialogClosedByAnEarlierHandler()
+void tst_TopLevelWindows::dialogClosedByAnEarlierHandler()
 {
     RecordingWindow first(qtDialog());
     RecordingWindow second(qtDialog());
@@ -108,7 +108,7 @@ void TestTopLevelWindows::dialogClosedByAnEarlierHandler()
     QCOMPARE(third.received, std::vector<Message>{kStatusChange});
 }
 
-void TestTopLevelWindows::dialogClosingItselfInItsHandler()
+void tst_TopLevelWindows::dialogClosingItselfInItsHandler()
 {
     RecordingWindow first(qtDialog());
     RecordingWindow second(consoleDialog());
@@ -121,7 +121,7 @@ void TestTopLevelWindows::dialogClosingItselfInItsHandler()
     QCOMPARE(second.received, (std::vector<Message>{kStatusChange, kStatusChange}));
 }
 
-void TestTopLevelWindows::dialogOpenedByAHandlerWaitsForTheNext()
+void tst_TopLevelWindows::dialogOpenedByAHandlerWaitsForTheNext()
 {
     RecordingWindow opener(qtDialog());
     std::unique_ptr<RecordingWindow> opened;
@@ -145,15 +145,15 @@ public:
     ~OpeningCounter() { TopLevelWindows::removeListener(this); }
     void windowOpened() override
     {
-        ++heard;
+        ++m_heard;
         if (onHearing)
             onHearing();
     }
-    int heard = 0;
+    int m_heard = 0;
     std::function<void()> onHearing;
 };
 
-void TestTopLevelWindows::listenersHearOfEachOpening()
+void tst_TopLevelWindows::listenersHearOfEachOpening()
 {
     OpeningCounter staying;
     auto leaving = std::make_unique<OpeningCounter>();
@@ -164,16 +164,16 @@ void TestTopLevelWindows::listenersHearOfEachOpening()
 
     RecordingWindow drawn(qtDialog());
     QVERIFY(TopLevelWindows::anyOpen());
-    QCOMPARE(staying.heard, 1);
+    QCOMPARE(staying.m_heard, 1);
     QVERIFY(!leaving);
 
     staying.onHearing = nullptr;
     RecordingWindow onConsole(consoleDialog());
-    QCOMPARE(staying.heard, 2);
+    QCOMPARE(staying.m_heard, 2);
     drawn.close();
     onConsole.close();
     QVERIFY(!TopLevelWindows::anyOpen());
 }
 
-QTEST_MAIN(TestTopLevelWindows)
-#include "tst_TopLevelWindows.moc"
+QTEST_MAIN(tst_TopLevelWindows)
+#include "tst_toplevelwindows.moc"

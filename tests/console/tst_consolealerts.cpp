@@ -4,7 +4,7 @@
 #include "platform/WinUser.h"
 #include "platform/linux/ConsoleAlerts.h"
 
-class tst_ConsoleAlerts : public QObject {
+class tst_ConsoleAlerts final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -33,4 +33,4 @@ void tst_ConsoleAlerts::keepsTheLayoutAndEscapesTheRest()
 }
 
 QTEST_APPLESS_MAIN(tst_ConsoleAlerts)
-#include "tst_ConsoleAlerts.moc"
+#include "tst_consolealerts.moc"

@@ -25,7 +25,7 @@ TreeChange setting(const char* supply, const char* attribute, const char* value)
 
 }  // namespace
 
-class TestSysfsPowerPoller : public QObject {
+class tst_SysfsPowerPoller final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -42,14 +42,14 @@ private:
     std::unique_ptr<SysfsTree> m_tree;
 };
 
-void TestSysfsPowerPoller::init()
+void tst_SysfsPowerPoller::init()
 {
     m_tree = std::make_unique<SysfsTree>();
     QVERIFY(m_tree->isValid());
     QVERIFY(m_tree->writeLaptop());
 }
 
-void TestSysfsPowerPoller::tellsAChangeBetweenTwoReads_data()
+void tst_SysfsPowerPoller::tellsAChangeBetweenTwoReads_data()
 {
     QTest::addColumn<TreeChange>("change");
     QTest::addColumn<int>("told");
@@ -68,7 +68,7 @@ void TestSysfsPowerPoller::tellsAChangeBetweenTwoReads_data()
         << TreeChange([](SysfsTree& tree) { return tree.removeAll(); }) << 1;
 }
 
-void TestSysfsPowerPoller::tellsAChangeBetweenTwoReads()
+void tst_SysfsPowerPoller::tellsAChangeBetweenTwoReads()
 {
     QFETCH(TreeChange, change);
     QFETCH(int, told);
@@ -84,7 +84,7 @@ void TestSysfsPowerPoller::tellsAChangeBetweenTwoReads()
     QCOMPARE(changes, told);
 }
 
-void TestSysfsPowerPoller::readsNoMoreOftenThanItsInterval()
+void tst_SysfsPowerPoller::readsNoMoreOftenThanItsInterval()
 {
     std::vector<int> changesSeen;
     insideModalRun(m_platform, [&] {
@@ -103,7 +103,7 @@ void TestSysfsPowerPoller::readsNoMoreOftenThanItsInterval()
     QCOMPARE(changesSeen, (std::vector<int>{0, 1, 1, 2}));
 }
 
-void TestSysfsPowerPoller::comparesWithTheStatusAtItsStart()
+void tst_SysfsPowerPoller::comparesWithTheStatusAtItsStart()
 {
     int changes = 0;
     insideModalRun(m_platform, [&] {
@@ -119,7 +119,7 @@ void TestSysfsPowerPoller::comparesWithTheStatusAtItsStart()
     QCOMPARE(changes, 0);
 }
 
-void TestSysfsPowerPoller::stoppedItReadsNoMore()
+void tst_SysfsPowerPoller::stoppedItReadsNoMore()
 {
     const size_t timersBefore = m_platform.eventLoop.timerCount();
     int changes = 0;
@@ -135,5 +135,5 @@ void TestSysfsPowerPoller::stoppedItReadsNoMore()
     QCOMPARE(m_platform.eventLoop.timerCount(), timersBefore);
 }
 
-QTEST_MAIN(TestSysfsPowerPoller)
-#include "tst_SysfsPowerPoller.moc"
+QTEST_MAIN(tst_SysfsPowerPoller)
+#include "tst_sysfspowerpoller.moc"

@@ -11,7 +11,7 @@ const QByteArray kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
-class tst_PrintableText : public QObject {
+class tst_PrintableText final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -86,4 +86,4 @@ void tst_PrintableText::leavesNoControlByte()
 }
 
 QTEST_APPLESS_MAIN(tst_PrintableText)
-#include "tst_PrintableText.moc"
+#include "tst_printabletext.moc"

@@ -61,7 +61,7 @@ std::optional<PowerObservation> observe(UPowerReader& reader)
 
 }  // namespace
 
-class TestUPowerReader : public QObject {
+class tst_UPowerReader final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -82,7 +82,7 @@ private:
     std::unique_ptr<UPowerMock> m_upower;
 };
 
-void TestUPowerReader::mapsProperties_data()
+void tst_UPowerReader::mapsProperties_data()
 {
     QTest::addColumn<QVariantMap>("daemonProperties");
     QTest::addColumn<QVariantMap>("deviceProperties");
@@ -131,7 +131,7 @@ void TestUPowerReader::mapsProperties_data()
                                          << PowerObservation{.mains = Mains::Online};
 }
 
-void TestUPowerReader::mapsProperties()
+void tst_UPowerReader::mapsProperties()
 {
     QFETCH(QVariantMap, daemonProperties);
     QFETCH(QVariantMap, deviceProperties);
@@ -143,7 +143,7 @@ void TestUPowerReader::mapsProperties()
     QCOMPARE(*observation, expected);
 }
 
-void TestUPowerReader::rejectsUnexpectedReplies_data()
+void tst_UPowerReader::rejectsUnexpectedReplies_data()
 {
     QTest::addColumn<QVariantMap>("daemonProperties");
     QTest::addColumn<QVariantMap>("deviceProperties");
@@ -161,7 +161,7 @@ void TestUPowerReader::rejectsUnexpectedReplies_data()
     QTest::newRow("IsPresent as a number") << daemon(true) << with(device, "IsPresent", 1u);
 }
 
-void TestUPowerReader::rejectsUnexpectedReplies()
+void tst_UPowerReader::rejectsUnexpectedReplies()
 {
     QFETCH(QVariantMap, daemonProperties);
     QFETCH(QVariantMap, deviceProperties);
@@ -169,7 +169,7 @@ void TestUPowerReader::rejectsUnexpectedReplies()
     QVERIFY(!UPowerReader::observationFrom(daemonProperties, deviceProperties));
 }
 
-void TestUPowerReader::readsTheDaemonOverTheBus_data()
+void tst_UPowerReader::readsTheDaemonOverTheBus_data()
 {
     QTest::addColumn<bool>("onBattery");
     QTest::addColumn<uint>("type");
@@ -188,7 +188,7 @@ void TestUPowerReader::readsTheDaemonOverTheBus_data()
 }
 
 // The types that arrive over the wire are the ones the mapping expects.
-void TestUPowerReader::readsTheDaemonOverTheBus()
+void tst_UPowerReader::readsTheDaemonOverTheBus()
 {
     QFETCH(bool, onBattery);
     QFETCH(uint, type);
@@ -209,7 +209,7 @@ void TestUPowerReader::readsTheDaemonOverTheBus()
 }
 
 // A reader asks for the display device once and keeps reading its properties afresh.
-void TestUPowerReader::readsAgainWhatChanged()
+void tst_UPowerReader::readsAgainWhatChanged()
 {
     QVERIFY(startMock());
     QVERIFY2(m_upower->setOnBattery(false), qPrintable(m_upower->error()));
@@ -225,7 +225,7 @@ void TestUPowerReader::readsAgainWhatChanged()
 }
 
 // One mock serves every test that needs it; the table tests above run without it.
-bool TestUPowerReader::startMock()
+bool tst_UPowerReader::startMock()
 {
     if (m_upower)
         return true;
@@ -243,7 +243,7 @@ bool TestUPowerReader::startMock()
     return true;
 }
 
-void TestUPowerReader::nothingWithoutTheDaemon()
+void tst_UPowerReader::nothingWithoutTheDaemon()
 {
     PrivateBus busWithoutUPower;
     QVERIFY2(busWithoutUPower.start(), qPrintable(busWithoutUPower.error()));
@@ -256,5 +256,5 @@ void TestUPowerReader::nothingWithoutTheDaemon()
     QVERIFY(!observe(readerWithoutBus));
 }
 
-QTEST_GUILESS_MAIN(TestUPowerReader)
-#include "tst_UPowerReader.moc"
+QTEST_GUILESS_MAIN(tst_UPowerReader)
+#include "tst_upowerreader.moc"

@@ -62,7 +62,7 @@ bool lists(const std::vector<FileSharingConnection>* connections, std::uint64_t 
 
 }  // namespace
 
-class TestFileSharingConnectionWatch : public QObject {
+class tst_FileSharingConnectionWatch final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -70,13 +70,13 @@ private slots:
     void withoutTheCountEveryPollWalks();
 };
 
-void TestFileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
+void tst_FileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
 {
     // A count that the test moves, so that the kernel's own cannot hide what happens.
     ProcFixture proc;
     QVERIFY(proc.isValid());
     QVERIFY(proc.writeFile("net/snmp", snmp(10)));
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net/snmp");
 
@@ -110,11 +110,11 @@ void TestFileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
     QVERIFY(!lists(connections, third->cookie()));
 }
 
-void TestFileSharingConnectionWatch::withoutTheCountEveryPollWalks()
+void tst_FileSharingConnectionWatch::withoutTheCountEveryPollWalks()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    LoopbackConnection first(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection first(LoopbackConnection::Family::kIpv4);
     QVERIFY(first.isConnected());
     FileSharingConnectionWatch watch({first.serverPort()}, proc.root() / "net/snmp");
     QVERIFY(lists(watch.poll(), first.serverCookie()));
@@ -122,5 +122,5 @@ void TestFileSharingConnectionWatch::withoutTheCountEveryPollWalks()
     QVERIFY(lists(watch.poll(), first.serverCookie()));
 }
 
-QTEST_GUILESS_MAIN(TestFileSharingConnectionWatch)
-#include "tst_FileSharingConnectionWatch.moc"
+QTEST_GUILESS_MAIN(tst_FileSharingConnectionWatch)
+#include "tst_filesharingconnectionwatch.moc"

@@ -79,7 +79,7 @@ constexpr uint kWarningLow = 3;
 
 }  // namespace
 
-class TestSettingsDialogPowerBroadcast : public QObject {
+class tst_SettingsDialogPowerBroadcast final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -89,14 +89,14 @@ private slots:
     void followsUPowerOverTheBus();
 };
 
-void TestSettingsDialogPowerBroadcast::followsThePowerWhileOpen_data()
+void tst_SettingsDialogPowerBroadcast::followsThePowerWhileOpen_data()
 {
     QTest::addColumn<WPARAM>("event");
     QTest::newRow("status change") << PBT_APMPOWERSTATUSCHANGE;
     QTest::newRow("suspend ahead") << PBT_APMQUERYSUSPEND;
 }
 
-void TestSettingsDialogPowerBroadcast::followsThePowerWhileOpen()
+void tst_SettingsDialogPowerBroadcast::followsThePowerWhileOpen()
 {
     QFETCH(WPARAM, event);
 
@@ -119,7 +119,7 @@ void TestSettingsDialogPowerBroadcast::followsThePowerWhileOpen()
     QCOMPARE(run.harness.app.m_bBatteryPresent, 0);
 }
 
-void TestSettingsDialogPowerBroadcast::hearsItUnderTheAboutBox()
+void tst_SettingsDialogPowerBroadcast::hearsItUnderTheAboutBox()
 {
     SettingsDialogRun run;
     platform::fake::FakePlatform& platform = run.harness.platform;
@@ -143,7 +143,7 @@ void TestSettingsDialogPowerBroadcast::hearsItUnderTheAboutBox()
 }
 
 // The fake platform runs the dialog; the bus carries the news and the status.
-void TestSettingsDialogPowerBroadcast::followsUPowerOverTheBus()
+void tst_SettingsDialogPowerBroadcast::followsUPowerOverTheBus()
 {
     PrivateBus bus;
     QVERIFY2(bus.start(), qPrintable(bus.error()));
@@ -184,5 +184,5 @@ void TestSettingsDialogPowerBroadcast::followsUPowerOverTheBus()
     QCOMPARE(removed, kBatteryGone);
 }
 
-QTEST_MAIN(TestSettingsDialogPowerBroadcast)
-#include "tst_SettingsDialogPowerBroadcast.moc"
+QTEST_MAIN(tst_SettingsDialogPowerBroadcast)
+#include "tst_settingsdialogpowerbroadcast.moc"

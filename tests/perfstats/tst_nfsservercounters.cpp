@@ -40,7 +40,7 @@ QString describe(const NfsServerTotals& totals)
 
 }  // namespace
 
-class TestNfsServerCounters : public QObject {
+class tst_NfsServerCounters final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -51,7 +51,7 @@ private slots:
     void doesNotMisreadALineCutOffAtTheReadLimit();
 };
 
-void TestNfsServerCounters::parsesTotals_data()
+void tst_NfsServerCounters::parsesTotals_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
@@ -82,14 +82,14 @@ void TestNfsServerCounters::parsesTotals_data()
     QTest::newRow("no final newline") << QByteArray("io 7 8") << "7 8 - -";
 }
 
-void TestNfsServerCounters::parsesTotals()
+void tst_NfsServerCounters::parsesTotals()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, expected);
     QCOMPARE(describe(NfsServerCounters::parse(std::string_view(text.constData(), text.size()))), expected);
 }
 
-void TestNfsServerCounters::readsTheFile()
+void tst_NfsServerCounters::readsTheFile()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -97,14 +97,14 @@ void TestNfsServerCounters::readsTheFile()
     QCOMPARE(describe(NfsServerCounters(proc.root() / "net/rpc/nfsd").read()), "1048576 2097152 37 41");
 }
 
-void TestNfsServerCounters::absentFileMeansNoServer()
+void tst_NfsServerCounters::absentFileMeansNoServer()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
     QCOMPARE(describe(NfsServerCounters(proc.root() / "net/rpc/nfsd").read()), "- - - -");
 }
 
-void TestNfsServerCounters::doesNotMisreadALineCutOffAtTheReadLimit()
+void tst_NfsServerCounters::doesNotMisreadALineCutOffAtTheReadLimit()
 {
     // Far larger than the kernel's file: the last line ends up cut inside a number.
     constexpr int kReadLimit = 16 * 1024;
@@ -121,5 +121,5 @@ void TestNfsServerCounters::doesNotMisreadALineCutOffAtTheReadLimit()
     QCOMPARE(describe(NfsServerCounters(proc.root() / "net/rpc/nfsd").read()), "- - 37 -");
 }
 
-QTEST_GUILESS_MAIN(TestNfsServerCounters)
-#include "tst_NfsServerCounters.moc"
+QTEST_GUILESS_MAIN(tst_NfsServerCounters)
+#include "tst_nfsservercounters.moc"

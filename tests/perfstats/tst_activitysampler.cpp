@@ -34,7 +34,7 @@ bool writeNfsServerState(ProcFixture& proc, const QString& state)
 
 }  // namespace
 
-class TestActivitySampler : public QObject {
+class tst_ActivitySampler final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -50,7 +50,7 @@ private slots:
     void closedConnectionLeavesNoTrace();
 };
 
-void TestActivitySampler::openNeedsAReadableProcRoot()
+void tst_ActivitySampler::openNeedsAReadableProcRoot()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -65,14 +65,14 @@ void TestActivitySampler::openNeedsAReadableProcRoot()
     QCOMPARE(sampler->sample(1s), ActivitySample{});
 }
 
-void TestActivitySampler::firstSampleSetsTheBaselines()
+void tst_ActivitySampler::firstSampleSetsTheBaselines()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
     QVERIFY(proc.addProcess(10, "qemu-system-x86\n"));
     QVERIFY(proc.addProcess(11, "dosbox-x\n"));
     QVERIFY(writeNfsServerState(proc, "5000000 6000000 700 800"));
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     QVERIFY(connection.clientSends(100000));
 
@@ -81,7 +81,7 @@ void TestActivitySampler::firstSampleSetsTheBaselines()
     QCOMPARE(sampler->sample(10s), (ActivitySample{2, 0, 0, 0}));
 }
 
-void TestActivitySampler::countsVirtualMachinesAtEverySample()
+void tst_ActivitySampler::countsVirtualMachinesAtEverySample()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -95,7 +95,7 @@ void TestActivitySampler::countsVirtualMachinesAtEverySample()
     QCOMPARE(sampler->sample(1s + 2ms).vms, 1u);
 }
 
-void TestActivitySampler::nfsServerActivity_data()
+void tst_ActivitySampler::nfsServerActivity_data()
 {
     // The server's state at each sample, separated by "|", and "bytes writes" of each sample.
     QTest::addColumn<QString>("states");
@@ -114,7 +114,7 @@ void TestActivitySampler::nfsServerActivity_data()
     QTest::newRow("saturates") << "0 0 0 0|8589934592 1 4294967296 4294967296" << "0 0|4294967295 4294967295";
 }
 
-void TestActivitySampler::nfsServerActivity()
+void tst_ActivitySampler::nfsServerActivity()
 {
     QFETCH(QString, states);
     QFETCH(QString, expected);
@@ -133,7 +133,7 @@ void TestActivitySampler::nfsServerActivity()
     QCOMPARE(results.join('|'), expected);
 }
 
-void TestActivitySampler::throughputFollowsTheTraffic_data()
+void tst_ActivitySampler::throughputFollowsTheTraffic_data()
 {
     QTest::addColumn<qint64>("uploaded");
     QTest::addColumn<qint64>("downloaded");
@@ -149,7 +149,7 @@ void TestActivitySampler::throughputFollowsTheTraffic_data()
     QTest::newRow("faster than 4 GB/s saturates") << 5000000LL << 0LL << 1000000LL << kSaturated;
 }
 
-void TestActivitySampler::throughputFollowsTheTraffic()
+void tst_ActivitySampler::throughputFollowsTheTraffic()
 {
     QFETCH(qint64, uploaded);
     QFETCH(qint64, downloaded);
@@ -158,7 +158,7 @@ void TestActivitySampler::throughputFollowsTheTraffic()
 
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     const auto sampler = ActivitySampler::open(proc.root(), {139, connection.serverPort(), 2049});
     QVERIFY(sampler);
@@ -174,7 +174,7 @@ void TestActivitySampler::throughputFollowsTheTraffic()
     QCOMPARE(sampler->sample(now += 250ms).throughput, 0u);
 }
 
-void TestActivitySampler::newConnectionCountsFromItsStart_data()
+void tst_ActivitySampler::newConnectionCountsFromItsStart_data()
 {
     QTest::addColumn<qint64>("uploaded");
     QTest::addColumn<bool>("clientCloses");
@@ -187,7 +187,7 @@ void TestActivitySampler::newConnectionCountsFromItsStart_data()
     QTest::newRow("upload, closed by the client") << 5000LL << true << 40000u;
 }
 
-void TestActivitySampler::newConnectionCountsFromItsStart()
+void tst_ActivitySampler::newConnectionCountsFromItsStart()
 {
     QFETCH(qint64, uploaded);
     QFETCH(bool, clientCloses);
@@ -195,7 +195,7 @@ void TestActivitySampler::newConnectionCountsFromItsStart()
 
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    LoopbackConnection old(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection old(LoopbackConnection::Family::kIpv4);
     QVERIFY(old.isConnected());
     old.closeListener();
     const std::uint16_t port = old.serverPort();
@@ -205,7 +205,7 @@ void TestActivitySampler::newConnectionCountsFromItsStart()
     QCOMPARE(sampler->sample(1s).throughput, 0u);
 
     // The port is free again for a connection that begins after the first sample.
-    const auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::Ipv4, port);
+    const auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::kIpv4, port);
     QVERIFY(connection->isConnected());
     if (uploaded > 0)
         QVERIFY(connection->clientSends(static_cast<std::size_t>(uploaded)));
@@ -215,11 +215,11 @@ void TestActivitySampler::newConnectionCountsFromItsStart()
     QCOMPARE(sampler->sample(1500ms).throughput, 0u);
 }
 
-void TestActivitySampler::closedConnectionLeavesNoTrace()
+void tst_ActivitySampler::closedConnectionLeavesNoTrace()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::Ipv6Mapped);
+    auto connection = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::kIpv6Mapped);
     QVERIFY(connection->isConnected());
     const std::uint16_t port = connection->serverPort();
     const auto sampler = ActivitySampler::open(proc.root(), {port});
@@ -234,5 +234,5 @@ void TestActivitySampler::closedConnectionLeavesNoTrace()
     QCOMPARE(sampler->sample(4s).throughput, 0u);
 }
 
-QTEST_GUILESS_MAIN(TestActivitySampler)
-#include "tst_ActivitySampler.moc"
+QTEST_GUILESS_MAIN(tst_ActivitySampler)
+#include "tst_activitysampler.moc"

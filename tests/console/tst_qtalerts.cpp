@@ -6,7 +6,7 @@
 #include "platform/WinUser.h"
 #include "platform/qt/QtAlerts.h"
 
-class tst_QtAlerts : public QObject {
+class tst_QtAlerts final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -36,4 +36,4 @@ void tst_QtAlerts::showsOtherProgramsTextAsItIs()
 }
 
 QTEST_MAIN(tst_QtAlerts)
-#include "tst_QtAlerts.moc"
+#include "tst_qtalerts.moc"

@@ -60,7 +60,7 @@ QByteArray took(const Read& read)
 
 }  // namespace
 
-class TestPowerStatusWatch : public QObject {
+class tst_PowerStatusWatch final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,7 +81,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_sysfs;
 };
 
-void TestPowerStatusWatch::init()
+void tst_PowerStatusWatch::init()
 {
     m_bus = std::make_unique<PrivateBus>();
     QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
@@ -93,7 +93,7 @@ void TestPowerStatusWatch::init()
     QVERIFY(m_sysfs->isValid());
 }
 
-void TestPowerStatusWatch::cleanup()
+void tst_PowerStatusWatch::cleanup()
 {
     m_upower.reset();
     m_bus.reset();
@@ -101,7 +101,7 @@ void TestPowerStatusWatch::cleanup()
 }
 
 // `Torpora /run` opens no window and so asks nothing of the bus for a watch.
-void TestPowerStatusWatch::watchesOnceAWindowOpens()
+void tst_PowerStatusWatch::watchesOnceAWindowOpens()
 {
     LinuxPowerStatusSource source(m_bus->connection(), m_sysfs->path());
     QCOMPARE(timedRead(source).batteryFlag, 8);
@@ -115,7 +115,7 @@ void TestPowerStatusWatch::watchesOnceAWindowOpens()
 
 // The power notice that follows a change is answered from the change itself,
 // while the daemon takes 2.5 s over every question about its display device.
-void TestPowerStatusWatch::answersFromTheSignalsWhileUPowerIsSlow()
+void tst_PowerStatusWatch::answersFromTheSignalsWhileUPowerIsSlow()
 {
     LinuxPowerStatusSource source(m_bus->connection(), m_sysfs->path());
     QCOMPARE(timedRead(source).batteryFlag, 8);
@@ -136,7 +136,7 @@ void TestPowerStatusWatch::answersFromTheSignalsWhileUPowerIsSlow()
 
 // A daemon on the bus that answers nothing in time is waited for once; after
 // that the status comes from sysfs at once until the daemon is heard.
-void TestPowerStatusWatch::waitsInVainOnlyOnce()
+void tst_PowerStatusWatch::waitsInVainOnlyOnce()
 {
     QVERIFY2(m_upower->answerDisplayDeviceAfter(kSilenceMs), qPrintable(m_upower->error()));
     const std::unique_ptr<platform::DialogWindow> window = openWindow();
@@ -152,7 +152,7 @@ void TestPowerStatusWatch::waitsInVainOnlyOnce()
 }
 
 // What a daemon said before it left is no status any more.
-void TestPowerStatusWatch::forgetsWhatUPowerSaidWhenItGoes()
+void tst_PowerStatusWatch::forgetsWhatUPowerSaidWhenItGoes()
 {
     const std::unique_ptr<platform::DialogWindow> window = openWindow();
     LinuxPowerStatusSource source(m_bus->connection(), m_sysfs->path());
@@ -170,7 +170,7 @@ void TestPowerStatusWatch::forgetsWhatUPowerSaidWhenItGoes()
 
 // An answer asked for before a change may reach the program after the change's
 // signal; the signal is the newer word.
-void TestPowerStatusWatch::changeHeardWhileAnAnswerIsAwaitedStands()
+void tst_PowerStatusWatch::changeHeardWhileAnAnswerIsAwaitedStands()
 {
     LinuxPowerStatusSource source(m_bus->connection(), m_sysfs->path());
     QCOMPARE(timedRead(source).acLineStatus, 1);
@@ -182,5 +182,5 @@ void TestPowerStatusWatch::changeHeardWhileAnAnswerIsAwaitedStands()
     QCOMPARE(timedRead(source).acLineStatus, 0);
 }
 
-QTEST_MAIN(TestPowerStatusWatch)
-#include "tst_PowerStatusWatch.moc"
+QTEST_MAIN(tst_PowerStatusWatch)
+#include "tst_powerstatuswatch.moc"

@@ -22,7 +22,7 @@ std::vector<FileSharingConnection> listing(const QString& text)
 
 }  // namespace
 
-class TestConnectionByteTracker : public QObject {
+class tst_ConnectionByteTracker final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -30,7 +30,7 @@ private slots:
     void addsUpWhatMoved();
 };
 
-void TestConnectionByteTracker::addsUpWhatMoved_data()
+void tst_ConnectionByteTracker::addsUpWhatMoved_data()
 {
     // Listings one after the other, separated by "|", and what each call returns.
     QTest::addColumn<QString>("listings");
@@ -54,7 +54,7 @@ void TestConnectionByteTracker::addsUpWhatMoved_data()
                                    << "0 18446744073709551615";
 }
 
-void TestConnectionByteTracker::addsUpWhatMoved()
+void tst_ConnectionByteTracker::addsUpWhatMoved()
 {
     QFETCH(QString, listings);
     QFETCH(QString, moved);
@@ -66,5 +66,5 @@ void TestConnectionByteTracker::addsUpWhatMoved()
     QCOMPARE(results.join(' '), moved);
 }
 
-QTEST_GUILESS_MAIN(TestConnectionByteTracker)
-#include "tst_ConnectionByteTracker.moc"
+QTEST_GUILESS_MAIN(tst_ConnectionByteTracker)
+#include "tst_connectionbytetracker.moc"

@@ -15,7 +15,7 @@ constexpr UINT kWaitMs = 300;
 
 }  // namespace
 
-class TestBroadcastCoalescer : public QObject {
+class tst_BroadcastCoalescer final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -29,7 +29,7 @@ private:
     platform::fake::FakePlatform m_platform;
 };
 
-void TestBroadcastCoalescer::sendsOncePerBurst_data()
+void tst_BroadcastCoalescer::sendsOncePerBurst_data()
 {
     QTest::addColumn<Times>("changes");
     QTest::addColumn<Times>("sends");
@@ -42,7 +42,7 @@ void TestBroadcastCoalescer::sendsOncePerBurst_data()
     QTest::newRow("a steady stream") << Times{0, 100, 200, 300, 400, 500, 600, 700} << Times{300, 600, 900};
 }
 
-void TestBroadcastCoalescer::sendsOncePerBurst()
+void tst_BroadcastCoalescer::sendsOncePerBurst()
 {
     QFETCH(Times, changes);
     QFETCH(Times, sends);
@@ -64,7 +64,7 @@ void TestBroadcastCoalescer::sendsOncePerBurst()
     QCOMPARE(sent, sends);
 }
 
-void TestBroadcastCoalescer::changeWhileSendingIsNotLost()
+void tst_BroadcastCoalescer::changeWhileSendingIsNotLost()
 {
     platform::fake::FakeEventLoop& loop = m_platform.eventLoop;
     Times sent;
@@ -84,7 +84,7 @@ void TestBroadcastCoalescer::changeWhileSendingIsNotLost()
     QCOMPARE(sent, (Times{300, 600}));
 }
 
-void TestBroadcastCoalescer::sendsAtOnceWithoutATimer()
+void tst_BroadcastCoalescer::sendsAtOnceWithoutATimer()
 {
     m_platform.eventLoop.failThreadTimers = true;
     int sent = 0;
@@ -96,7 +96,7 @@ void TestBroadcastCoalescer::sendsAtOnceWithoutATimer()
     QCOMPARE(sent, 1);
 }
 
-void TestBroadcastCoalescer::goingAwayStopsTheWait()
+void tst_BroadcastCoalescer::goingAwayStopsTheWait()
 {
     platform::fake::FakeEventLoop& loop = m_platform.eventLoop;
     const size_t timersBefore = loop.timerCount();
@@ -113,5 +113,5 @@ void TestBroadcastCoalescer::goingAwayStopsTheWait()
     QCOMPARE(loop.timerCount(), timersBefore);
 }
 
-QTEST_MAIN(TestBroadcastCoalescer)
-#include "tst_BroadcastCoalescer.moc"
+QTEST_MAIN(tst_BroadcastCoalescer)
+#include "tst_broadcastcoalescer.moc"

@@ -37,7 +37,7 @@ QDBusConnection noBus()
 
 }  // namespace
 
-class TestLinuxPowerStatusSource : public QObject {
+class tst_LinuxPowerStatusSource final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -48,7 +48,7 @@ private slots:
     void comparesThePercentageAsReported();
 };
 
-void TestLinuxPowerStatusSource::fallsBackToSysfs()
+void tst_LinuxPowerStatusSource::fallsBackToSysfs()
 {
     QTemporaryDir sysfs;
     QVERIFY(sysfs.isValid());
@@ -63,7 +63,7 @@ void TestLinuxPowerStatusSource::fallsBackToSysfs()
     QCOMPARE(int(status.BatteryLifePercent), 57);
 }
 
-void TestLinuxPowerStatusSource::failsWhenNeitherSourceAnswers()
+void tst_LinuxPowerStatusSource::failsWhenNeitherSourceAnswers()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -79,7 +79,7 @@ void TestLinuxPowerStatusSource::failsWhenNeitherSourceAnswers()
     QCOMPARE(int(status.BatteryFlag), 8);
 }
 
-void TestLinuxPowerStatusSource::prefersUPower()
+void tst_LinuxPowerStatusSource::prefersUPower()
 {
     PrivateBus bus;
     QVERIFY2(bus.start(), qPrintable(bus.error()));
@@ -101,7 +101,7 @@ void TestLinuxPowerStatusSource::prefersUPower()
     QCOMPARE(int(status.BatteryLifePercent), 20);
 }
 
-void TestLinuxPowerStatusSource::comparesThePercentageAsReported_data()
+void tst_LinuxPowerStatusSource::comparesThePercentageAsReported_data()
 {
     QTest::addColumn<double>("percentage");
     QTest::addColumn<int>("batteryFlag");
@@ -112,7 +112,7 @@ void TestLinuxPowerStatusSource::comparesThePercentageAsReported_data()
 }
 
 // UPower gives the percentage with decimals; none may move it across a limit.
-void TestLinuxPowerStatusSource::comparesThePercentageAsReported()
+void tst_LinuxPowerStatusSource::comparesThePercentageAsReported()
 {
     QFETCH(double, percentage);
     QFETCH(int, batteryFlag);
@@ -134,5 +134,5 @@ void TestLinuxPowerStatusSource::comparesThePercentageAsReported()
     QCOMPARE(int(status.BatteryFlag), batteryFlag);
 }
 
-QTEST_GUILESS_MAIN(TestLinuxPowerStatusSource)
-#include "tst_LinuxPowerStatusSource.moc"
+QTEST_GUILESS_MAIN(tst_LinuxPowerStatusSource)
+#include "tst_linuxpowerstatussource.moc"

@@ -11,7 +11,7 @@ using platform::ProcessCensus;
 
 Q_DECLARE_METATYPE(FixtureProcess)
 
-class TestProcessCensus : public QObject {
+class tst_ProcessCensus final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -40,7 +40,7 @@ FixtureProcess process(const QByteArray& name, const QByteArray& exe = {}, char 
 
 }  // namespace
 
-void TestProcessCensus::countsEmulatorsAndVirtualMachines_data()
+void tst_ProcessCensus::countsEmulatorsAndVirtualMachines_data()
 {
     QTest::addColumn<FixtureProcess>("candidate");
     QTest::addColumn<bool>("counted");
@@ -77,7 +77,7 @@ void TestProcessCensus::countsEmulatorsAndVirtualMachines_data()
     QTest::newRow("longer than a read") << process(QByteArray(5000, 'q')) << false;
 }
 
-void TestProcessCensus::countsEmulatorsAndVirtualMachines()
+void tst_ProcessCensus::countsEmulatorsAndVirtualMachines()
 {
     QFETCH(FixtureProcess, candidate);
     QFETCH(bool, counted);
@@ -94,7 +94,7 @@ void TestProcessCensus::countsEmulatorsAndVirtualMachines()
     QCOMPARE(census->countVirtualMachines(), counted ? 1u : 0u);
 }
 
-void TestProcessCensus::skipsEntriesThatAreNotLiveProcesses()
+void tst_ProcessCensus::skipsEntriesThatAreNotLiveProcesses()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -115,7 +115,7 @@ void TestProcessCensus::skipsEntriesThatAreNotLiveProcesses()
     QCOMPARE(census->countVirtualMachines(), 1u);
 }
 
-void TestProcessCensus::seesProcessesComeAndGo()
+void tst_ProcessCensus::seesProcessesComeAndGo()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -134,7 +134,7 @@ void TestProcessCensus::seesProcessesComeAndGo()
     QCOMPARE(census->countVirtualMachines(), 0u);
 }
 
-void TestProcessCensus::seesAReusedPid()
+void tst_ProcessCensus::seesAReusedPid()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -150,7 +150,7 @@ void TestProcessCensus::seesAReusedPid()
     QCOMPARE(census->countVirtualMachines(), 0u);
 }
 
-void TestProcessCensus::seesAYoungProcessExecIntoAnEmulator()
+void tst_ProcessCensus::seesAYoungProcessExecIntoAnEmulator()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -166,7 +166,7 @@ void TestProcessCensus::seesAYoungProcessExecIntoAnEmulator()
     QCOMPARE(census->countVirtualMachines(), 1u);
 }
 
-void TestProcessCensus::seesASettledProcessExecIntoAnEmulatorInTurn()
+void tst_ProcessCensus::seesASettledProcessExecIntoAnEmulatorInTurn()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -186,7 +186,7 @@ void TestProcessCensus::seesASettledProcessExecIntoAnEmulatorInTurn()
     QVERIFY2(censuses < kProcesses, "the exec was never seen");
 }
 
-void TestProcessCensus::dropsAnEmulatorThatBecameAZombie()
+void tst_ProcessCensus::dropsAnEmulatorThatBecameAZombie()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -200,7 +200,7 @@ void TestProcessCensus::dropsAnEmulatorThatBecameAZombie()
     QCOMPARE(census->countVirtualMachines(), 0u);
 }
 
-void TestProcessCensus::followsThePidsHandedOut_data()
+void tst_ProcessCensus::followsThePidsHandedOut_data()
 {
     QTest::addColumn<QByteArray>("loadAverage");
     QTest::addColumn<bool>("handsOutPids");
@@ -210,7 +210,7 @@ void TestProcessCensus::followsThePidsHandedOut_data()
     QTest::newRow("garbage") << QByteArray("\xff 12a\n") << false;
 }
 
-void TestProcessCensus::followsThePidsHandedOut()
+void tst_ProcessCensus::followsThePidsHandedOut()
 {
     QFETCH(QByteArray, loadAverage);
     QFETCH(bool, handsOutPids);
@@ -236,7 +236,7 @@ void TestProcessCensus::followsThePidsHandedOut()
     QCOMPARE(census->countVirtualMachines(), 1u);
 }
 
-void TestProcessCensus::listsOnceMoreAfterANewPid()
+void tst_ProcessCensus::listsOnceMoreAfterANewPid()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
@@ -253,14 +253,14 @@ void TestProcessCensus::listsOnceMoreAfterANewPid()
     QCOMPARE(census->countVirtualMachines(), 1u);
 }
 
-void TestProcessCensus::openFailsWithoutAReadableRoot_data()
+void tst_ProcessCensus::openFailsWithoutAReadableRoot_data()
 {
     QTest::addColumn<QString>("relativeRoot");
     QTest::newRow("missing") << "missing";
     QTest::newRow("a file") << "file";
 }
 
-void TestProcessCensus::openFailsWithoutAReadableRoot()
+void tst_ProcessCensus::openFailsWithoutAReadableRoot()
 {
     QFETCH(QString, relativeRoot);
     ProcFixture proc;
@@ -269,7 +269,7 @@ void TestProcessCensus::openFailsWithoutAReadableRoot()
     QVERIFY(!ProcessCensus::open(proc.root() / relativeRoot.toStdString()));
 }
 
-void TestProcessCensus::countsThisProcessUnderTheRealProcRoot()
+void tst_ProcessCensus::countsThisProcessUnderTheRealProcRoot()
 {
     char ownName[16] = {};
     QCOMPARE(::prctl(PR_GET_NAME, ownName), 0);
@@ -282,5 +282,5 @@ void TestProcessCensus::countsThisProcessUnderTheRealProcRoot()
     QCOMPARE(during, before + 1);
 }
 
-QTEST_GUILESS_MAIN(TestProcessCensus)
-#include "tst_ProcessCensus.moc"
+QTEST_GUILESS_MAIN(tst_ProcessCensus)
+#include "tst_processcensus.moc"

@@ -24,7 +24,7 @@ PowerObservation noBattery(Mains mains)
 
 }  // namespace
 
-class TestPowerStatusClassifier : public QObject {
+class tst_PowerStatusClassifier final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -32,7 +32,7 @@ private slots:
     void classify();
 };
 
-void TestPowerStatusClassifier::classify_data()
+void tst_PowerStatusClassifier::classify_data()
 {
     QTest::addColumn<PowerObservation>("observation");
     QTest::addColumn<int>("acLineStatus");
@@ -90,7 +90,7 @@ void TestPowerStatusClassifier::classify_data()
     QTest::newRow("mains unknown, nothing told") << battery(Mains::Unknown, std::nullopt) << 255 << 255 << 255;
 }
 
-void TestPowerStatusClassifier::classify()
+void tst_PowerStatusClassifier::classify()
 {
     QFETCH(PowerObservation, observation);
     QFETCH(int, acLineStatus);
@@ -107,5 +107,5 @@ void TestPowerStatusClassifier::classify()
     QCOMPARE(status.BatteryFullLifeTime, 0xFFFFFFFFu);
 }
 
-QTEST_APPLESS_MAIN(TestPowerStatusClassifier)
-#include "tst_PowerStatusClassifier.moc"
+QTEST_APPLESS_MAIN(tst_PowerStatusClassifier)
+#include "tst_powerstatusclassifier.moc"

@@ -5,7 +5,7 @@
 
 using platform::TcpOpenCounter;
 
-class TestTcpOpenCounter : public QObject {
+class tst_TcpOpenCounter final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -14,7 +14,7 @@ private slots:
     void countsTheConnectionsOpenedHere();
 };
 
-void TestTcpOpenCounter::parses_data()
+void tst_TcpOpenCounter::parses_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<qint64>("opens");  // -1: none, -2: the largest count
@@ -34,7 +34,7 @@ void TestTcpOpenCounter::parses_data()
     QTest::newRow("empty") << QByteArray() << -1LL;
 }
 
-void TestTcpOpenCounter::parses()
+void tst_TcpOpenCounter::parses()
 {
     QFETCH(QByteArray, text);
     QFETCH(qint64, opens);
@@ -46,17 +46,17 @@ void TestTcpOpenCounter::parses()
         QCOMPARE(parsed, opens < 0 ? std::nullopt : std::optional<std::uint64_t>(opens));
 }
 
-void TestTcpOpenCounter::countsTheConnectionsOpenedHere()
+void tst_TcpOpenCounter::countsTheConnectionsOpenedHere()
 {
     const TcpOpenCounter counter("/proc/net/snmp");
     const std::optional<std::uint64_t> before = counter.read();
     QVERIFY(before);
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     // One side opened it, the other accepted it; the suite may open others meanwhile.
     QVERIFY(counter.read() >= *before + 2);
     QCOMPARE(TcpOpenCounter("/proc/missing/snmp").read(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestTcpOpenCounter)
-#include "tst_TcpOpenCounter.moc"
+QTEST_GUILESS_MAIN(tst_TcpOpenCounter)
+#include "tst_tcpopencounter.moc"

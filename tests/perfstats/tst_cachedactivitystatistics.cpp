@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 using platform::ActivitySampler;
 using platform::CachedActivityStatistics;
 
-class TestCachedActivityStatistics : public QObject {
+class tst_CachedActivityStatistics final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -21,7 +21,7 @@ private slots:
     void looksUpValuesByName();
 };
 
-void TestCachedActivityStatistics::samplesAtMostEveryInterval_data()
+void tst_CachedActivityStatistics::samplesAtMostEveryInterval_data()
 {
     QTest::addColumn<int>("laterMs");
     QTest::addColumn<bool>("resampled");
@@ -33,7 +33,7 @@ void TestCachedActivityStatistics::samplesAtMostEveryInterval_data()
     QTest::newRow("long after") << 5000 << true;
 }
 
-void TestCachedActivityStatistics::samplesAtMostEveryInterval()
+void tst_CachedActivityStatistics::samplesAtMostEveryInterval()
 {
     QFETCH(int, laterMs);
     QFETCH(bool, resampled);
@@ -51,7 +51,7 @@ void TestCachedActivityStatistics::samplesAtMostEveryInterval()
     QCOMPARE(statistics.value("MSNServer\\Writes"), resampled ? 3u : 0u);
 }
 
-void TestCachedActivityStatistics::looksUpValuesByName_data()
+void tst_CachedActivityStatistics::looksUpValuesByName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("expected");  // -1: no such value
@@ -68,7 +68,7 @@ void TestCachedActivityStatistics::looksUpValuesByName_data()
     QTest::newRow("empty") << "" << -1;
 }
 
-void TestCachedActivityStatistics::looksUpValuesByName()
+void tst_CachedActivityStatistics::looksUpValuesByName()
 {
     QFETCH(QString, name);
     QFETCH(int, expected);
@@ -78,7 +78,7 @@ void TestCachedActivityStatistics::looksUpValuesByName()
     QVERIFY(proc.addProcess(1, "dosbox\n"));
     QVERIFY(proc.addProcess(2, "qemu-kvm\n"));
     QVERIFY(proc.writeNfsServerStatistics(ProcFixture::nfsServerStatistics(1000, 1000, 10, 10)));
-    LoopbackConnection connection(LoopbackConnection::Family::Ipv4);
+    LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     ManualClock clock;
     CachedActivityStatistics statistics(ActivitySampler::open(proc.root(), {connection.serverPort()}), clock);
@@ -92,5 +92,5 @@ void TestCachedActivityStatistics::looksUpValuesByName()
     QCOMPARE(value, expected < 0 ? std::nullopt : std::optional<std::uint32_t>(expected));
 }
 
-QTEST_GUILESS_MAIN(TestCachedActivityStatistics)
-#include "tst_CachedActivityStatistics.moc"
+QTEST_GUILESS_MAIN(tst_CachedActivityStatistics)
+#include "tst_cachedactivitystatistics.moc"
