@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/AnimationPlayback.h"
+#include "platform/clip/AnimationPlayback.h"
 #include "platform/AnimationTarget.h"
 #include "platform/WinTypes.h"
 
