@@ -1,5 +1,6 @@
 #include "platform/fake/FakePlatform.h"
 
+#include "platform/qt/QtIcons.h"
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform::fake {
@@ -29,6 +30,7 @@ FakePlatform::FakePlatform()
       m_installation(m_services)
 {
     m_services.windows = std::make_unique<QtWindowFactory>();
+    m_services.icons = std::make_unique<QtIcons>();
 }
 
 FakePlatform::~FakePlatform() = default;

@@ -16,6 +16,7 @@
 #include "platform/linux/power/PowerBroadcaster.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform {
@@ -33,6 +34,8 @@ Services makeLinuxServices(bool display, const std::string& appName)
         QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);
     services.statistics = std::make_unique<ProcActivityStatistics>();
     services.shell = std::make_unique<XdgOpenShell>();
+    // Null icons on the console, where Qt has no pictures to show.
+    services.icons = std::make_unique<QtIcons>();
     if (display) {
         // The desktop entry the windows belong to; on Wayland it is their app id.
         QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
