@@ -1,7 +1,7 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
