@@ -26,6 +26,7 @@ FakePlatform::FakePlatform()
       eventLoop(install<FakeEventLoop>(m_services.eventLoop)),
       statistics(install<FakeStatistics>(m_services.statistics)),
       shell(install<FakeShell>(m_services.shell)),
+      executable(install<FakeExecutableFile>(m_services.executable)),
       powerEvents(install<FakePowerEvents>(m_services.powerEvents)),
       m_installation(m_services)
 {

@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/ModuleFileOverride.h"
 #include "platform/ShellApi.h"
 #include "platform/fake/FakePlatform.h"
 #include "res/resource.h"
@@ -18,12 +17,11 @@ struct HelpFixture {
     CWinApp app;
     QTemporaryDir root;
     QString previousDirectory = QDir::currentPath();
-    std::unique_ptr<platform::ModuleFileOverride> module;
 
     HelpFixture(const QString& appName, const QString& executable, const QString& currentDirectory)
     {
         app.SetStartup(appName.toStdString(), {});
-        module = std::make_unique<platform::ModuleFileOverride>(path(executable).toStdString());
+        platform.executable.filePath = path(executable).toStdString();
         QDir().mkpath(path(currentDirectory));
         QDir::setCurrent(path(currentDirectory));
     }

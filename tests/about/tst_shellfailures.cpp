@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/ModuleFileOverride.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/linux/XdgOpenShell.h"
@@ -59,7 +58,7 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer()
     QFile help(installation.filePath("Torpora Help.Doc"));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
-    platform::ModuleFileOverride module(installation.filePath("Torpora").toStdString());
+    platform.executable.filePath = installation.filePath("Torpora").toStdString();
 
     if (action == "Help") {
         OpenHelpFile(nullptr);
