@@ -139,9 +139,9 @@ void tst_HelpLauncher::tellsWhenItCannot()
     using Kind = platform::fake::FakeAlerts::Event::Kind;
     const auto& events = fixture.platform.alerts.events;
     QCOMPARE(events.size(), size_t{2});
-    QCOMPARE(events[0].kind, Kind::Beep);
+    QCOMPARE(events[0].kind, Kind::kBeep);
     QCOMPARE(events[0].type, MB_ICONEXCLAMATION);
-    QCOMPARE(events[1].kind, Kind::Box);
+    QCOMPARE(events[1].kind, Kind::kBox);
     QCOMPARE(QString::fromStdString(events[1].text), helpFailure(appName));
     QCOMPARE(events[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     QCOMPARE(QString::fromStdString(events[1].caption), appName);

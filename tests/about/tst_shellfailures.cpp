@@ -77,7 +77,7 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer()
     // The beep first, then the message, both with the exclamation icon.
     QStringList shown;
     for (const auto& event : platform.alerts.events)
-        shown << (event.kind == platform::fake::FakeAlerts::Event::Kind::Beep
+        shown << (event.kind == platform::fake::FakeAlerts::Event::Kind::kBeep
                       ? QStringLiteral("beep %1").arg(event.type)
                       : QStringLiteral("box %1 %2").arg(event.type & MB_ICONMASK).arg(QString::fromStdString(event.text)));
     const QStringList expected{QStringLiteral("beep %1").arg(MB_ICONEXCLAMATION),
