@@ -8,7 +8,7 @@
 namespace platform::fake {
 
 // Records beeps and message boxes; every box is answered with OK at once.
-class FakeAlerts : public Alerts {
+class FakeAlerts final : public Alerts {
 public:
     struct Event {
         enum class Kind { kBeep, kBox } kind;
