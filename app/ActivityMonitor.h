@@ -1,6 +1,6 @@
 #pragma once
 // The activity monitor's process-wide state: its probe switches, what it saw and its key.
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 #include "platform/WinReg.h"
 
 // The probes run while their switch is 0; any other value keeps them off.

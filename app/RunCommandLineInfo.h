@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 
 // Recognises the run switch: "run" after "/" or "-", in any case, as the last argument.
 class CRunCommandLineInfo final : public CCommandLineInfo {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 
 class CPowerSaverDlg;
 

@@ -4,6 +4,8 @@
 #include "platform/services/Alerts.h"
 #include "platform/services/DynamicStatistics.h"
 #include "platform/services/EventLoop.h"
+#include "platform/services/ExecutableFile.h"
+#include "platform/services/Icons.h"
 #include "platform/services/PowerEventSource.h"
 #include "platform/services/PowerStateControl.h"
 #include "platform/services/PowerStatusSource.h"
@@ -24,8 +26,10 @@ struct Services {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<EventLoop> eventLoop;
     std::unique_ptr<WindowFactory> windows;
+    std::unique_ptr<Icons> icons;
     std::unique_ptr<DynamicStatistics> statistics;
     std::unique_ptr<Shell> shell;
+    std::unique_ptr<ExecutableFile> executable;
     std::unique_ptr<PowerEventSource> powerEvents;
 };
 

@@ -1,30 +1,15 @@
 #include "platform/WinModule.h"
 
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
-#include "platform/ModuleFileOverride.h"
-
-namespace {
-
-std::string executablePath()
-{
-    if (!platform::ModuleFileOverride::path().empty())
-        return platform::ModuleFileOverride::path();
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : path.string();
-}
-
-}  // namespace
+#include "platform/Platform.h"
 
 DWORD GetModuleFileNameA(HMODULE hModule, LPSTR lpFilename, DWORD nSize)
 {
     if (hModule || !lpFilename || nSize == 0)
         return 0;
-    const std::string path = executablePath();
+    const std::string path = platform::current().executable->path();
     if (path.empty())
         return 0;
     const bool cut = path.size() >= nSize;

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 #include "res/resource.h"
 
 // The About box: the product and its version, the maker's addresses with buttons

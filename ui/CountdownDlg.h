@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 #include "res/resource.h"
 
 // The impending-suspend countdown: one big button that cancels, and the seconds left.

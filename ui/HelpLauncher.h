@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 
 // Opens the help document, named after the application, on behalf of pOwner (or
 // of no window); tells the user when it cannot be opened.

@@ -6,7 +6,7 @@ class AnimationTarget;
 }
 
 // An animation control of a dialog, which plays clips of the program's resources.
-class CAnimateCtrl : public CWnd {
+class CAnimateCtrl final : public CWnd {
 public:
     // Opens the clip of resource type "AVI" with that number and shows its first frame;
     // FALSE, leaving the control empty, when it cannot be opened.

@@ -6,7 +6,7 @@ class ToolTips;
 }
 
 // The tooltips of a dialog's controls.
-class CToolTipCtrl : public CWnd {
+class CToolTipCtrl final : public CWnd {
 public:
     BOOL Create(CWnd* pParentWnd, DWORD dwStyle = 0);
     void Activate(BOOL bActivate);

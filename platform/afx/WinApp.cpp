@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/Icons.h"
 #include "platform/Platform.h"
 #include "platform/afx/ProfileInt.h"
 #include "platform/afx/String.h"
@@ -82,5 +81,5 @@ BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
 
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
-    return platform::loadIcon(static_cast<int>(nIDResource));
+    return platform::current().icons->load(static_cast<int>(nIDResource));
 }

@@ -8,10 +8,10 @@
 namespace platform::fake {
 
 // Records beeps and message boxes; every box is answered with OK at once.
-class FakeAlerts : public Alerts {
+class FakeAlerts final : public Alerts {
 public:
     struct Event {
-        enum class Kind { Beep, Box } kind;
+        enum class Kind { kBeep, kBox } kind;
         UINT type;
         std::string text;
         std::string caption;
@@ -20,11 +20,11 @@ public:
     // Runs while a box is "open", for tests that act at that moment.
     std::function<void(const Event&)> onBox;
 
-    void beep(UINT type) override { events.push_back({Event::Kind::Beep, type, {}, {}}); }
+    void beep(UINT type) override { events.push_back({Event::Kind::kBeep, type, {}, {}}); }
 
     int messageBox(Window*, const std::string& text, const std::string& caption, UINT type) override
     {
-        events.push_back({Event::Kind::Box, type, text, caption});
+        events.push_back({Event::Kind::kBox, type, text, caption});
         if (onBox)
             onBox(events.back());
         return 1;  // IDOK
@@ -34,7 +34,7 @@ public:
     {
         std::vector<Event> result;
         for (const Event& event : events)
-            if (event.kind == Event::Kind::Box)
+            if (event.kind == Event::Kind::kBox)
                 result.push_back(event);
         return result;
     }
@@ -42,7 +42,7 @@ public:
     {
         int count = 0;
         for (const Event& event : events)
-            count += event.kind == Event::Kind::Beep;
+            count += event.kind == Event::Kind::kBeep;
         return count;
     }
 };

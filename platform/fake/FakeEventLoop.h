@@ -11,7 +11,7 @@ namespace platform::fake {
 // step until the session ends; timers fire only when the script advances the
 // clock inside a run. A run without a script, or one that lasts more than
 // maxSteps steps, is abandoned, so no test can hang in it.
-class FakeEventLoop : public EventLoop {
+class FakeEventLoop final : public EventLoop {
 public:
     std::function<void(ModalSession&)> onModal;
     int maxSteps = 10000;

@@ -1,5 +1,6 @@
 #include "platform/fake/FakePlatform.h"
 
+#include "platform/qt/QtIcons.h"
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform::fake {
@@ -25,10 +26,12 @@ FakePlatform::FakePlatform()
       eventLoop(install<FakeEventLoop>(m_services.eventLoop)),
       statistics(install<FakeStatistics>(m_services.statistics)),
       shell(install<FakeShell>(m_services.shell)),
+      executable(install<FakeExecutableFile>(m_services.executable)),
       powerEvents(install<FakePowerEvents>(m_services.powerEvents)),
       m_installation(m_services)
 {
     m_services.windows = std::make_unique<QtWindowFactory>();
+    m_services.icons = std::make_unique<QtIcons>();
 }
 
 FakePlatform::~FakePlatform() = default;

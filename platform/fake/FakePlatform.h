@@ -2,6 +2,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakeAlerts.h"
 #include "platform/fake/FakeEventLoop.h"
+#include "platform/fake/FakeExecutableFile.h"
 #include "platform/fake/FakePowerEvents.h"
 #include "platform/fake/FakePowerStateControl.h"
 #include "platform/fake/FakePowerStatus.h"
@@ -32,6 +33,7 @@ public:
     FakeEventLoop& eventLoop;
     FakeStatistics& statistics;
     FakeShell& shell;
+    FakeExecutableFile& executable;
     FakePowerEvents& powerEvents;
 
 private:

@@ -6,7 +6,7 @@
 namespace platform::fake {
 
 // Tells the open windows of a power event when the test says so.
-class FakePowerEvents : public PowerEventSource {
+class FakePowerEvents final : public PowerEventSource {
 public:
     void fire(WPARAM event = PBT_APMPOWERSTATUSCHANGE) { TopLevelWindows::broadcast(WM_POWERBROADCAST, event, 0); }
 };

@@ -7,7 +7,7 @@
 namespace platform::fake {
 
 // Records the suspend requests; accepts them unless told otherwise.
-class FakePowerStateControl : public PowerStateControl {
+class FakePowerStateControl final : public PowerStateControl {
 public:
     struct Request {
         bool toDisk;

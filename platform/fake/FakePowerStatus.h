@@ -6,7 +6,7 @@
 namespace platform::fake {
 
 // Answers with the status a test set, or fails while it is empty.
-class FakePowerStatus : public PowerStatusSource {
+class FakePowerStatus final : public PowerStatusSource {
 public:
     std::optional<SYSTEM_POWER_STATUS> status;
     int reads = 0;

@@ -8,7 +8,7 @@
 namespace platform::fake {
 
 // An in-memory profile store that can be told to fail its n-th write.
-class FakeProfileStore : public ProfileStore {
+class FakeProfileStore final : public ProfileStore {
 public:
     std::string company;
     std::string application;

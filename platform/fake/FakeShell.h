@@ -7,7 +7,7 @@ namespace platform::fake {
 
 // Records the shell's requests and answers each with the result the test chose,
 // or with the answer of the shell it hands them on to.
-class FakeShell : public Shell {
+class FakeShell final : public Shell {
 public:
     // Above 32: the request was handed on.
     INT_PTR result = 42;

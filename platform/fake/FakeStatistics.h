@@ -9,7 +9,7 @@
 namespace platform::fake {
 
 // Statistics a test sets by name; records what was queried.
-class FakeStatistics : public DynamicStatistics {
+class FakeStatistics final : public DynamicStatistics {
 public:
     bool available = true;
     bool isOpen = false;

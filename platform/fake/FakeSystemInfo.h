@@ -3,7 +3,7 @@
 
 namespace platform::fake {
 
-class FakeSystemInfo : public SystemInfo {
+class FakeSystemInfo final : public SystemInfo {
 public:
     bool available = true;
     DWORD platformId = VER_PLATFORM_WIN32_NT;

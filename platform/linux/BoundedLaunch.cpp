@@ -43,11 +43,11 @@ pid_t spawn(const QString& program, const QStringList& arguments)
 BoundedLaunch::Outcome outcomeOf(int status)
 {
     if (!WIFEXITED(status))
-        return BoundedLaunch::Outcome::Failed;
+        return BoundedLaunch::Outcome::kFailed;
     if (WEXITSTATUS(status) == 0)
-        return BoundedLaunch::Outcome::Succeeded;
-    return WEXITSTATUS(status) == kMissingFileStatus ? BoundedLaunch::Outcome::NotFound
-                                                     : BoundedLaunch::Outcome::Failed;
+        return BoundedLaunch::Outcome::kSucceeded;
+    return WEXITSTATUS(status) == kMissingFileStatus ? BoundedLaunch::Outcome::kNotFound
+                                                     : BoundedLaunch::Outcome::kFailed;
 }
 
 // Reaps a child that outlived the wait once it ends, so that it leaves no zombie.
@@ -76,7 +76,7 @@ BoundedLaunch::Outcome waitWithProcessFd(pid_t pid, int processFd, std::chrono::
     while (ready < 0 && errno == EINTR);
     if (ready <= 0) {
         reapLater(pid, processFd);
-        return BoundedLaunch::Outcome::StillRunning;
+        return BoundedLaunch::Outcome::kStillRunning;
     }
     close(processFd);
     int status = 0;
@@ -95,10 +95,10 @@ BoundedLaunch::Outcome waitByPolling(pid_t pid, std::chrono::milliseconds bound)
         if (ended == pid)
             return outcomeOf(status);
         if (ended < 0 && errno != EINTR)
-            return BoundedLaunch::Outcome::Failed;
+            return BoundedLaunch::Outcome::kFailed;
         usleep(static_cast<useconds_t>(std::chrono::microseconds(kStep).count()));
     }
-    return BoundedLaunch::Outcome::StillRunning;
+    return BoundedLaunch::Outcome::kStillRunning;
 }
 
 }  // namespace
@@ -108,7 +108,7 @@ BoundedLaunch::Outcome BoundedLaunch::run(const QString& program, const QStringL
 {
     const pid_t pid = spawn(program, arguments);
     if (pid < 0)
-        return Outcome::NotStarted;
+        return Outcome::kNotStarted;
     const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
     return processFd >= 0 ? waitWithProcessFd(pid, processFd, bound) : waitByPolling(pid, bound);
 }

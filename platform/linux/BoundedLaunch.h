@@ -11,11 +11,11 @@ namespace platform {
 class BoundedLaunch {
 public:
     enum class Outcome {
-        NotStarted,    // the program could not be started
-        Failed,        // it ended within the bound with a non-zero status or by a signal
-        NotFound,      // it ended within the bound with status 2, which openers use for a missing file
-        Succeeded,     // it ended within the bound with status 0
-        StillRunning,  // it had not ended when the bound ran out
+        kNotStarted,    // the program could not be started
+        kFailed,        // it ended within the bound with a non-zero status or by a signal
+        kNotFound,      // it ended within the bound with status 2, which openers use for a missing file
+        kSucceeded,     // it ended within the bound with status 0
+        kStillRunning,  // it had not ended when the bound ran out
     };
 
     static Outcome run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound);

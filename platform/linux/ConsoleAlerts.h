@@ -7,7 +7,7 @@ namespace platform {
 
 // Alerts without a display: the terminal bell and a block of text on standard
 // error, answered with OK at once.
-class ConsoleAlerts : public Alerts {
+class ConsoleAlerts final : public Alerts {
 public:
     explicit ConsoleAlerts(std::FILE* stream = stderr);
     void beep(UINT type) override;

@@ -5,20 +5,20 @@ namespace platform {
 InformationRequest InformationRequest::of(const std::vector<std::string>& arguments)
 {
     if (arguments.size() != 1)
-        return InformationRequest(Kind::None);
+        return InformationRequest(Kind::kNone);
     if (arguments[0] == "--help" || arguments[0] == "-h")
-        return InformationRequest(Kind::Help);
+        return InformationRequest(Kind::kHelp);
     if (arguments[0] == "--version")
-        return InformationRequest(Kind::Version);
-    return InformationRequest(Kind::None);
+        return InformationRequest(Kind::kVersion);
+    return InformationRequest(Kind::kNone);
 }
 
 void InformationRequest::answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const
 {
     const char* name = appName.c_str();
-    if (m_kind == Kind::Version) {
+    if (m_kind == Kind::kVersion) {
         std::fprintf(stream, "%s %s\n", name, TORPORA_VERSION);
-    } else if (m_kind == Kind::Help) {
+    } else if (m_kind == Kind::kHelp) {
         std::fprintf(stream,
                      "Usage: %s [/run]\n"
                      "\n"

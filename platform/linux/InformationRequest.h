@@ -12,12 +12,12 @@ public:
     // Only a command line of exactly one of these words asks; any other is the program's.
     static InformationRequest of(const std::vector<std::string>& arguments);
 
-    bool asked() const { return m_kind != Kind::None; }
+    bool asked() const { return m_kind != Kind::kNone; }
     // Prints the answer; settingsFile is where the settings of appName live.
     void answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const;
 
 private:
-    enum class Kind { None, Help, Version };
+    enum class Kind { kNone, kHelp, kVersion };
     explicit InformationRequest(Kind kind) : m_kind(kind) {}
 
     Kind m_kind;

@@ -9,6 +9,7 @@
 #include "platform/linux/ConsoleWindowFactory.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/ProcActivityStatistics.h"
+#include "platform/linux/ProcSelfExecutable.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/XdgOpenShell.h"
 #include "platform/linux/logind/LogindPowerStateControl.h"
@@ -16,6 +17,7 @@
 #include "platform/linux/power/PowerBroadcaster.h"
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtEventLoop.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform {
@@ -33,6 +35,9 @@ Services makeLinuxServices(bool display, const std::string& appName)
         QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);
     services.statistics = std::make_unique<ProcActivityStatistics>();
     services.shell = std::make_unique<XdgOpenShell>();
+    services.executable = std::make_unique<ProcSelfExecutable>();
+    // Null icons on the console, where Qt has no pictures to show.
+    services.icons = std::make_unique<QtIcons>();
     if (display) {
         // The desktop entry the windows belong to; on Wayland it is their app id.
         QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));

@@ -4,7 +4,7 @@
 namespace platform {
 
 // The running kernel's version, reported as a platform of the NT family.
-class LinuxSystemInfo : public SystemInfo {
+class LinuxSystemInfo final : public SystemInfo {
 public:
     bool version(OSVERSIONINFOA& info) override;
 };

@@ -10,7 +10,7 @@ namespace platform {
 
 // The dynamic statistics of this machine, computed from /proc and the kernel's
 // socket diagnostics while the key is open.
-class ProcActivityStatistics : public DynamicStatistics {
+class ProcActivityStatistics final : public DynamicStatistics {
 public:
     bool open() override;
     void close() override;

@@ -67,7 +67,7 @@ std::optional<std::string> SettingsProfileStore::read(const std::string& section
         return std::nullopt;
     // A file that cannot be read, or is no text, is as good as none: the defaults apply.
     const RegularFile::Contents contents = RegularFile::read(nativePath(m_filePath), true);
-    if (contents.status != RegularFile::Status::Read)
+    if (contents.status != RegularFile::Status::kRead)
         return std::nullopt;
     const std::optional<IniDocument> document = IniDocument::parse(contents.bytes);
     return document ? document->value(section, entry) : std::nullopt;
@@ -86,10 +86,10 @@ bool SettingsProfileStore::write(const std::string& section, const std::string& 
     ScratchFile::removeAbandoned(*target);
 
     const RegularFile::Contents contents = RegularFile::read(*target, false);
-    if (contents.status == RegularFile::Status::Unusable)
+    if (contents.status == RegularFile::Status::kUnusable)
         return false;
     std::optional<IniDocument> document =
-        contents.status == RegularFile::Status::Read ? IniDocument::parse(contents.bytes) : IniDocument();
+        contents.status == RegularFile::Status::kRead ? IniDocument::parse(contents.bytes) : IniDocument();
     // What cannot be read back as text is kept as it is, for the user to look at.
     if (!document)
         return false;
@@ -100,7 +100,7 @@ bool SettingsProfileStore::write(const std::string& section, const std::string& 
     if (!written || written->value(section, entry) != value)
         return false;
     const std::optional<mode_t> mode =
-        contents.status == RegularFile::Status::Read ? std::optional<mode_t>(contents.mode) : std::nullopt;
+        contents.status == RegularFile::Status::kRead ? std::optional<mode_t>(contents.mode) : std::nullopt;
     return RegularFile::replace(*target, bytes, mode);
 }
 

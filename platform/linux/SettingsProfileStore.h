@@ -13,7 +13,7 @@ namespace platform {
 // else in it, or fails and leaves every file as it was. Only regular files are
 // read or replaced; a symlink to one keeps working, its target being replaced.
 // No read or write waits for more than a second.
-class SettingsProfileStore : public ProfileStore {
+class SettingsProfileStore final : public ProfileStore {
 public:
     // configHome: the directory that holds the makers' folders, e.g. ~/.config;
     // empty when there is none, and then nothing is read or written.

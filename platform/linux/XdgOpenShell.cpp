@@ -75,13 +75,13 @@ INT_PTR XdgOpenShell::execute(const ShellRequest& request)
             return kFileNotFound;
     }
     switch (m_launcher(kOpener, QStringList{target})) {
-    case BoundedLaunch::Outcome::Succeeded:
-    case BoundedLaunch::Outcome::StillRunning:
+    case BoundedLaunch::Outcome::kSucceeded:
+    case BoundedLaunch::Outcome::kStillRunning:
         return kHandedOn;
-    case BoundedLaunch::Outcome::NotFound:
+    case BoundedLaunch::Outcome::kNotFound:
         return kFileNotFound;
-    case BoundedLaunch::Outcome::NotStarted:
-    case BoundedLaunch::Outcome::Failed:
+    case BoundedLaunch::Outcome::kNotStarted:
+    case BoundedLaunch::Outcome::kFailed:
         break;
     }
     return kNoAssociation;

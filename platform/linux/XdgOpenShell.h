@@ -13,7 +13,7 @@ namespace platform {
 // show command mean nothing to xdg-open. xdg-open's failure (no application for
 // the type, no browser) is the shell's failure; one still running after a short
 // wait has started a handler.
-class XdgOpenShell : public Shell {
+class XdgOpenShell final : public Shell {
 public:
     // Starts a program with its arguments and tells how it went.
     using Launcher = std::function<BoundedLaunch::Outcome(const QString& program, const QStringList& arguments)>;

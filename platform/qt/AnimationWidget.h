@@ -2,7 +2,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/AnimationPlayback.h"
+#include "platform/clip/AnimationPlayback.h"
 #include "platform/AnimationTarget.h"
 #include "platform/WinTypes.h"
 
@@ -13,7 +13,7 @@ class ClipPictures;
 // An animation control (class "SysAnimate32"): paints the frame its playback shows.
 // ACS_CENTER centres the frame, else it sits at the top left; ACS_TRANSPARENT paints the
 // clip's background in the dialog's background colour, as around the frame.
-class AnimationWidget : public QWidget, public AnimationTarget {
+class AnimationWidget final : public QWidget, public AnimationTarget {
 public:
     AnimationWidget(DWORD style, QWidget* parent);
 

@@ -2,7 +2,7 @@
 #include <QImage>
 #include <vector>
 
-#include "platform/AviClip.h"
+#include "platform/clip/AviClip.h"
 
 namespace platform {
 

@@ -11,13 +11,13 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 
-#include "platform/Icons.h"
 #include "platform/WinStyles.h"
 #include "platform/resources/ControlKinds.h"
 #include "platform/qt/AnimationWidget.h"
 #include "platform/qt/UpDownWidget.h"
 #include "platform/qt/MultiLineButton.h"
 #include "platform/qt/QtIcon.h"
+#include "platform/qt/QtIcons.h"
 
 namespace platform {
 namespace {
@@ -129,7 +129,7 @@ bool isPicture(const res::ControlTemplate& control)
 QPixmap pictureOf(const res::ControlTemplate& control)
 {
     if ((control.style & SS_TYPEMASK) == SS_ICON) {
-        HICON icon = loadIcon(control.imageId);
+        HICON icon = QtIcons::loadShared(control.imageId);
         return icon ? icon->qicon().pixmap(QSize(kIconSize, kIconSize)) : QPixmap();
     }
     const res::BinaryResource* bitmap = res::findBinary("BITMAP", control.imageId);

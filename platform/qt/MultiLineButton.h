@@ -10,7 +10,7 @@ namespace platform {
 // QPushButton, QCheckBox or QRadioButton; the style elements are those that
 // draw its frame or indicator and that give its label's place.
 template <typename Button, QStyle::ControlElement Frame, QStyle::SubElement Contents>
-class MultiLineButton : public Button {
+class MultiLineButton final : public Button {
 public:
     MultiLineButton(const QString& text, QWidget* parent, Qt::Alignment alignment)
         : Button(text, parent), m_alignment(alignment)

@@ -4,7 +4,7 @@
 namespace platform {
 
 // The desktop's bell and Qt message boxes.
-class QtAlerts : public Alerts {
+class QtAlerts final : public Alerts {
 public:
     void beep(UINT type) override;
     int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type) override;

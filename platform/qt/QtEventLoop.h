@@ -10,7 +10,7 @@
 namespace platform {
 
 // The thread's message loop on Qt: a nested QEventLoop per modal run and a QTimer per timer.
-class QtEventLoop : public EventLoop {
+class QtEventLoop final : public EventLoop {
 public:
     QtEventLoop();
     ~QtEventLoop() override;

@@ -1,3 +1,5 @@
+#include "platform/qt/QtIcons.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -6,13 +8,12 @@
 #include <map>
 #include <memory>
 
-#include "platform/Icons.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/resources/Resources.h"
 
 namespace platform {
 
-HICON loadIcon(int id)
+HICON QtIcons::loadShared(int id)
 {
     static std::map<int, std::unique_ptr<Icon>> loaded;
     if (auto found = loaded.find(id); found != loaded.end())

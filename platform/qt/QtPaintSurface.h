@@ -7,7 +7,7 @@
 namespace platform {
 
 // The painter of a widget's paint event, as a device context.
-class QtPaintSurface : public DeviceContext {
+class QtPaintSurface final : public DeviceContext {
 public:
     explicit QtPaintSurface(QWidget* widget) : m_widget(widget), m_painter(widget) {}
 

@@ -9,7 +9,7 @@ namespace platform {
 
 // A dialog's window menu, offered as its context menu: the window manager's own
 // menu cannot be extended. Choosing an item hands its ID to the dialog.
-class QtSystemMenu : public Menu {
+class QtSystemMenu final : public Menu {
 public:
     QtSystemMenu(QWidget* owner, bool minimizeBox, std::function<void(UINT)> onChosen);
 

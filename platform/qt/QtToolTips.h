@@ -11,7 +11,7 @@ class QtControlWindow;
 
 // Tooltips drawn with QToolTip: a tip shows once the relayed mouse moves have
 // rested on a tool for a moment, and a click hides it.
-class QtToolTips : public ToolTips {
+class QtToolTips final : public ToolTips {
 public:
     static constexpr int kInitialDelayMs = 500;
 

@@ -9,7 +9,7 @@ namespace platform {
 
 // Spin arrows beside an edit (the up-down control): each press moves a number
 // within the control's range by one, up increasing, and writes it to the edit.
-class UpDownWidget : public QWidget {
+class UpDownWidget final : public QWidget {
 public:
     static constexpr int kDefaultMinimum = 0;
     static constexpr int kDefaultMaximum = 100;

@@ -210,9 +210,9 @@ void tst_AboutDlg::buttonsOpenTheAddresses()
         return;
     }
     QCOMPARE(events.size(), size_t{2});
-    QCOMPARE(events[0].kind, Kind::Beep);
+    QCOMPARE(events[0].kind, Kind::kBeep);
     QCOMPARE(events[0].type, MB_ICONEXCLAMATION);
-    QCOMPARE(events[1].kind, Kind::Box);
+    QCOMPARE(events[1].kind, Kind::kBox);
     QCOMPARE(events[1].text, alert);
     QCOMPARE(events[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
 }

@@ -26,12 +26,12 @@ void tst_BoundedLaunch::endingWithinTheBound_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<BoundedLaunch::Outcome>("outcome");
 
-    QTest::newRow("status 0") << "sh" << QStringList{"-c", "exit 0"} << BoundedLaunch::Outcome::Succeeded;
-    QTest::newRow("status 4") << "sh" << QStringList{"-c", "exit 4"} << BoundedLaunch::Outcome::Failed;
-    QTest::newRow("status 2") << "sh" << QStringList{"-c", "exit 2"} << BoundedLaunch::Outcome::NotFound;
-    QTest::newRow("killed") << "sh" << QStringList{"-c", "kill -9 $$"} << BoundedLaunch::Outcome::Failed;
+    QTest::newRow("status 0") << "sh" << QStringList{"-c", "exit 0"} << BoundedLaunch::Outcome::kSucceeded;
+    QTest::newRow("status 4") << "sh" << QStringList{"-c", "exit 4"} << BoundedLaunch::Outcome::kFailed;
+    QTest::newRow("status 2") << "sh" << QStringList{"-c", "exit 2"} << BoundedLaunch::Outcome::kNotFound;
+    QTest::newRow("killed") << "sh" << QStringList{"-c", "kill -9 $$"} << BoundedLaunch::Outcome::kFailed;
     QTest::newRow("no such program") << "torpora-no-such-program" << QStringList{}
-                                     << BoundedLaunch::Outcome::NotStarted;
+                                     << BoundedLaunch::Outcome::kNotStarted;
 }
 
 void tst_BoundedLaunch::endingWithinTheBound()
@@ -51,7 +51,7 @@ void tst_BoundedLaunch::outlivingTheBoundIsLeftToRun()
     QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const QString done = scratch.filePath("done");
     QCOMPARE(BoundedLaunch::run("sh", {"-c", "read line < \"$1\"; touch \"$2\"", "sh", pipe, done}, 50ms),
-             BoundedLaunch::Outcome::StillRunning);
+             BoundedLaunch::Outcome::kStillRunning);
 
     QFileSystemWatcher watcher({scratch.path()});
     QSignalSpy changed(&watcher, &QFileSystemWatcher::directoryChanged);

@@ -4,7 +4,6 @@
 #include <QTest>
 
 #include "platform/DialogWindow.h"
-#include "platform/ModuleFileOverride.h"
 #include "platform/ShellApi.h"
 #include "platform/fake/FakePlatform.h"
 #include "res/resource.h"
@@ -19,12 +18,11 @@ struct HelpFixture {
     CWinApp app;
     QTemporaryDir root;
     QString previousDirectory = QDir::currentPath();
-    std::unique_ptr<platform::ModuleFileOverride> module;
 
     HelpFixture(const QString& appName, const QString& executable, const QString& currentDirectory)
     {
         app.SetStartup(appName.toStdString(), {});
-        module = std::make_unique<platform::ModuleFileOverride>(path(executable).toStdString());
+        platform.executable.filePath = path(executable).toStdString();
         QDir().mkpath(path(currentDirectory));
         QDir::setCurrent(path(currentDirectory));
     }
@@ -142,9 +140,9 @@ void tst_HelpLauncher::tellsWhenItCannot()
     using Kind = platform::fake::FakeAlerts::Event::Kind;
     const auto& events = fixture.platform.alerts.events;
     QCOMPARE(events.size(), size_t{2});
-    QCOMPARE(events[0].kind, Kind::Beep);
+    QCOMPARE(events[0].kind, Kind::kBeep);
     QCOMPARE(events[0].type, MB_ICONEXCLAMATION);
-    QCOMPARE(events[1].kind, Kind::Box);
+    QCOMPARE(events[1].kind, Kind::kBox);
     QCOMPARE(QString::fromStdString(events[1].text), helpFailure(appName));
     QCOMPARE(events[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     QCOMPARE(QString::fromStdString(events[1].caption), appName);

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/ModuleFileOverride.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxServices.h"
 #include "ui/HelpLauncher.h"
@@ -235,7 +234,7 @@ void tst_Package::installedProgramFindsItsHelp()
     platform::fake::FakePlatform platform;
     CWinApp app;
     app.SetStartup("Torpora", {});
-    platform::ModuleFileOverride module(QDir(m_root).filePath("usr/bin/Torpora").toStdString());
+    platform.executable.filePath = QDir(m_root).filePath("usr/bin/Torpora").toStdString();
 
     OpenHelpFile(nullptr);
 

@@ -7,12 +7,12 @@
 #include <QTest>
 #include <QWindow>
 
-#include "platform/Icons.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/qt/QtIcon.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
 #include "app/PowerSaverApp.h"
@@ -135,7 +135,8 @@ void tst_Pictures::decodedByImageMagick()
 
 void tst_Pictures::iconHasBothSizes()
 {
-    HICON icon = platform::loadIcon(IDR_MAINFRAME);
+    platform::QtIcons icons;
+    HICON icon = icons.load(IDR_MAINFRAME);
     QVERIFY(icon);
     QCOMPARE(sortedSizes(icon->qicon()), (QList<QSize>{{16, 16}, {32, 32}}));
 }

@@ -3,7 +3,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/ModuleFileOverride.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/linux/XdgOpenShell.h"
@@ -59,7 +58,7 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer()
     QFile help(installation.filePath("Torpora Help.Doc"));
     QVERIFY(help.open(QIODevice::WriteOnly));
     help.close();
-    platform::ModuleFileOverride module(installation.filePath("Torpora").toStdString());
+    platform.executable.filePath = installation.filePath("Torpora").toStdString();
 
     if (action == "Help") {
         OpenHelpFile(nullptr);
@@ -78,7 +77,7 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer()
     // The beep first, then the message, both with the exclamation icon.
     QStringList shown;
     for (const auto& event : platform.alerts.events)
-        shown << (event.kind == platform::fake::FakeAlerts::Event::Kind::Beep
+        shown << (event.kind == platform::fake::FakeAlerts::Event::Kind::kBeep
                       ? QStringLiteral("beep %1").arg(event.type)
                       : QStringLiteral("box %1 %2").arg(event.type & MB_ICONMASK).arg(QString::fromStdString(event.text)));
     const QStringList expected{QStringLiteral("beep %1").arg(MB_ICONEXCLAMATION),

@@ -126,7 +126,7 @@ void tst_XdgOpenShell::startsNothingForWhatCannotBeOpened()
     QStringList launches;
     ShellFixture shell(std::make_unique<platform::XdgOpenShell>([&](const QString& program, const QStringList& arguments) {
         launches << program + ' ' + arguments.join(' ');
-        return platform::BoundedLaunch::Outcome::Succeeded;
+        return platform::BoundedLaunch::Outcome::kSucceeded;
     }));
 
     const INT_PTR result = execute(verb.constData(), file, QString());

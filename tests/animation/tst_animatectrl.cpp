@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "platform/Afx.h"
+#include "platform/afx/Afx.h"
 #include "platform/AnimationTarget.h"
 #include "platform/DesktopControl.h"
 #include "platform/afx/AnimateCtrl.h"

@@ -1,7 +1,7 @@
 #include <QtTest>
 #include <functional>
 
-#include "platform/AviClip.h"
+#include "platform/clip/AviClip.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
 

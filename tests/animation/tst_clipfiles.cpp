@@ -7,7 +7,7 @@
 #include <optional>
 #include <set>
 
-#include "platform/AviClip.h"
+#include "platform/clip/AviClip.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
 

@@ -45,9 +45,9 @@ struct StartupHarness {
         std::vector<std::string> shown;
         const auto& events = platform.alerts.events;
         for (size_t i = 0; i < events.size(); ++i) {
-            if (events[i].kind != platform::fake::FakeAlerts::Event::Kind::Box)
+            if (events[i].kind != platform::fake::FakeAlerts::Event::Kind::kBox)
                 continue;
-            const bool beepedFirst = i > 0 && events[i - 1].kind == platform::fake::FakeAlerts::Event::Kind::Beep &&
+            const bool beepedFirst = i > 0 && events[i - 1].kind == platform::fake::FakeAlerts::Event::Kind::kBeep &&
                                      events[i - 1].type == MB_ICONEXCLAMATION;
             shown.push_back((beepedFirst ? "" : "(no beep) ") + events[i].text + "|" +
                             std::to_string(events[i].type & MB_ICONMASK));

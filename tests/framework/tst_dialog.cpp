@@ -1,8 +1,8 @@
 #include <QTest>
 #include <stdexcept>
 
-#include "platform/Afx.h"
 #include "platform/DialogWindow.h"
+#include "platform/afx/Afx.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"

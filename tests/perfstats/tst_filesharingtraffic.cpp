@@ -293,51 +293,51 @@ void tst_FileSharingTraffic::parsesReplies_data()
     const QByteArray oneSocket = socketMessage(0x1122334455667788, 1000, 2000);
     constexpr std::uint8_t kCloseWait = 8, kFinWait2 = 5;
 
-    QTest::newRow("sockets then more to come") << oneSocket + socketMessage(9, 1, 2) << Status::More
+    QTest::newRow("sockets then more to come") << oneSocket + socketMessage(9, 1, 2) << Status::kMore
                                                << "1234605616436508552:1000:2000,9:1:2";
-    QTest::newRow("sockets and the end") << oneSocket + done << Status::Done << "1234605616436508552:1000:2000";
-    QTest::newRow("end only") << done << Status::Done << "";
-    QTest::newRow("older form of the answer") << socketMessage(9, 1, 2, TCPDIAG_GETSOCK) << Status::More
+    QTest::newRow("sockets and the end") << oneSocket + done << Status::kDone << "1234605616436508552:1000:2000";
+    QTest::newRow("end only") << done << Status::kDone << "";
+    QTest::newRow("older form of the answer") << socketMessage(9, 1, 2, TCPDIAG_GETSOCK) << Status::kMore
                                               << "9:1:2";
     QTest::newRow("peer's FIN received") << socketMessage(9, 101, 2, SOCK_DIAG_BY_FAMILY, kCloseWait)
-                                         << Status::More << "9:100:2";
+                                         << Status::kMore << "9:100:2";
     QTest::newRow("nothing received but the FIN") << socketMessage(9, 1, 0, SOCK_DIAG_BY_FAMILY, kCloseWait)
-                                                  << Status::More << "9:0:0";
-    QTest::newRow("own FIN sent") << socketMessage(9, 101, 2, SOCK_DIAG_BY_FAMILY, kFinWait2) << Status::More
+                                                  << Status::kMore << "9:0:0";
+    QTest::newRow("own FIN sent") << socketMessage(9, 101, 2, SOCK_DIAG_BY_FAMILY, kFinWait2) << Status::kMore
                                   << "9:101:2";
-    QTest::newRow("socket then acknowledgement") << oneSocket + errorMessage(0) << Status::Done
+    QTest::newRow("socket then acknowledgement") << oneSocket + errorMessage(0) << Status::kDone
                                                  << "1234605616436508552:1000:2000";
-    QTest::newRow("no such socket") << errorMessage(-ENOENT) << Status::Refused << "";
-    QTest::newRow("error cut short") << message(NLMSG_ERROR, kSequence, QByteArray(2, '\0')) << Status::Failed << "";
+    QTest::newRow("no such socket") << errorMessage(-ENOENT) << Status::kRefused << "";
+    QTest::newRow("error cut short") << message(NLMSG_ERROR, kSequence, QByteArray(2, '\0')) << Status::kFailed << "";
     QTest::newRow("another request's messages")
         << message(SOCK_DIAG_BY_FAMILY, kSequence + 1, socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1))))
                + message(NLMSG_DONE, kSequence - 1, QByteArray(4, '\0'))
-        << Status::More << "";
+        << Status::kMore << "";
     QTest::newRow("kernel without payload counters")
         << message(SOCK_DIAG_BY_FAMILY, kSequence,
                    socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_sent)))))
-        << Status::More << "";
+        << Status::kMore << "";
     QTest::newRow("counters cut inside the last")
         << message(SOCK_DIAG_BY_FAMILY, kSequence,
                    socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1, offsetof(tcp_info, tcpi_bytes_sent) + 4))))
-        << Status::More << "";
+        << Status::kMore << "";
     QTest::newRow("socket without counters") << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, {}))
-                                             << Status::More << "";
-    QTest::newRow("message longer than the datagram") << message(NLMSG_DONE, kSequence, {}, 64) << Status::Failed
+                                             << Status::kMore << "";
+    QTest::newRow("message longer than the datagram") << message(NLMSG_DONE, kSequence, {}, 64) << Status::kFailed
                                                       << "";
-    QTest::newRow("message shorter than its header") << message(NLMSG_DONE, kSequence, {}, 8) << Status::Failed << "";
+    QTest::newRow("message shorter than its header") << message(NLMSG_DONE, kSequence, {}, 8) << Status::kFailed << "";
     QTest::newRow("socket description cut short")
-        << message(SOCK_DIAG_BY_FAMILY, kSequence, QByteArray(sizeof(inet_diag_msg) - 4, '\0')) << Status::Failed
+        << message(SOCK_DIAG_BY_FAMILY, kSequence, QByteArray(sizeof(inet_diag_msg) - 4, '\0')) << Status::kFailed
         << "";
     QTest::newRow("attribute longer than the message")
         << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, attribute(INET_DIAG_INFO, tcpInfo(1, 1), 4000)))
-        << Status::Failed << "";
+        << Status::kFailed << "";
     QTest::newRow("attribute shorter than its header")
         << message(SOCK_DIAG_BY_FAMILY, kSequence, socketPayload(5, attribute(INET_DIAG_INFO, {}, 2)))
-        << Status::Failed << "";
-    QTest::newRow("stray bytes after the last message") << oneSocket + QByteArray(7, '\x55') << Status::More
+        << Status::kFailed << "";
+    QTest::newRow("stray bytes after the last message") << oneSocket + QByteArray(7, '\x55') << Status::kMore
                                                         << "1234605616436508552:1000:2000";
-    QTest::newRow("empty") << QByteArray() << Status::More << "";
+    QTest::newRow("empty") << QByteArray() << Status::kMore << "";
 }
 
 void tst_FileSharingTraffic::parsesReplies()

@@ -40,54 +40,54 @@ void tst_PowerStatusClassifier::classify_data()
     QTest::addColumn<int>("batteryLifePercent");
 
     // No system battery: 128 whatever else was seen.
-    QTest::newRow("desktop on mains") << noBattery(Mains::Online) << 1 << 128 << 255;
-    QTest::newRow("no battery, off mains") << noBattery(Mains::Offline) << 0 << 128 << 255;
-    QTest::newRow("no battery, mains unknown") << noBattery(Mains::Unknown) << 255 << 128 << 255;
+    QTest::newRow("desktop on mains") << noBattery(Mains::kOnline) << 1 << 128 << 255;
+    QTest::newRow("no battery, off mains") << noBattery(Mains::kOffline) << 0 << 128 << 255;
+    QTest::newRow("no battery, mains unknown") << noBattery(Mains::kUnknown) << 255 << 128 << 255;
     QTest::newRow("no battery but charging seen")
-        << PowerObservation{.mains = Mains::Online, .charging = true, .percentage = 40} << 1 << 128 << 255;
+        << PowerObservation{.mains = Mains::kOnline, .charging = true, .percentage = 40} << 1 << 128 << 255;
 
     // Charging: 8 on mains or not, never combined with a level.
-    QTest::newRow("charging on mains") << battery(Mains::Online, 57, Level::Normal, true) << 1 << 8 << 57;
-    QTest::newRow("charging while low") << battery(Mains::Online, 10, Level::Low, true) << 1 << 8 << 10;
-    QTest::newRow("charging, mains said off") << battery(Mains::Offline, 80, std::nullopt, true) << 0 << 8 << 80;
+    QTest::newRow("charging on mains") << battery(Mains::kOnline, 57, Level::kNormal, true) << 1 << 8 << 57;
+    QTest::newRow("charging while low") << battery(Mains::kOnline, 10, Level::kLow, true) << 1 << 8 << 10;
+    QTest::newRow("charging, mains said off") << battery(Mains::kOffline, 80, std::nullopt, true) << 0 << 8 << 80;
 
     // On mains and not charging: 0, even when the level is low.
-    QTest::newRow("full on mains") << battery(Mains::Online, 100, Level::High) << 1 << 0 << 100;
-    QTest::newRow("held below full on mains") << battery(Mains::Online, 80) << 1 << 0 << 80;
-    QTest::newRow("low but on mains") << battery(Mains::Online, 3, Level::Critical) << 1 << 0 << 3;
+    QTest::newRow("full on mains") << battery(Mains::kOnline, 100, Level::kHigh) << 1 << 0 << 100;
+    QTest::newRow("held below full on mains") << battery(Mains::kOnline, 80) << 1 << 0 << 80;
+    QTest::newRow("low but on mains") << battery(Mains::kOnline, 3, Level::kCritical) << 1 << 0 << 3;
 
     // Off mains, by percentage.
-    QTest::newRow("100 %") << battery(Mains::Offline, 100) << 0 << 1 << 100;
-    QTest::newRow("67 % is high") << battery(Mains::Offline, 67) << 0 << 1 << 67;
-    QTest::newRow("66 % is in between") << battery(Mains::Offline, 66) << 0 << 0 << 66;
-    QTest::newRow("33 % is in between") << battery(Mains::Offline, 33) << 0 << 0 << 33;
-    QTest::newRow("32 % is low") << battery(Mains::Offline, 32) << 0 << 2 << 32;
-    QTest::newRow("5 % is low") << battery(Mains::Offline, 5) << 0 << 2 << 5;
-    QTest::newRow("4 % is critical") << battery(Mains::Offline, 4) << 0 << 4 << 4;
-    QTest::newRow("0 %") << battery(Mains::Offline, 0) << 0 << 4 << 0;
+    QTest::newRow("100 %") << battery(Mains::kOffline, 100) << 0 << 1 << 100;
+    QTest::newRow("67 % is high") << battery(Mains::kOffline, 67) << 0 << 1 << 67;
+    QTest::newRow("66 % is in between") << battery(Mains::kOffline, 66) << 0 << 0 << 66;
+    QTest::newRow("33 % is in between") << battery(Mains::kOffline, 33) << 0 << 0 << 33;
+    QTest::newRow("32 % is low") << battery(Mains::kOffline, 32) << 0 << 2 << 32;
+    QTest::newRow("5 % is low") << battery(Mains::kOffline, 5) << 0 << 2 << 5;
+    QTest::newRow("4 % is critical") << battery(Mains::kOffline, 4) << 0 << 4 << 4;
+    QTest::newRow("0 %") << battery(Mains::kOffline, 0) << 0 << 4 << 0;
     // The exact value meets a limit, the rounded one is only shown.
-    QTest::newRow("66.4 % is high") << battery(Mains::Offline, 66.4) << 0 << 1 << 66;
-    QTest::newRow("32.5 % is low") << battery(Mains::Offline, 32.5) << 0 << 2 << 33;
-    QTest::newRow("4.5 % is critical") << battery(Mains::Offline, 4.5) << 0 << 4 << 5;
+    QTest::newRow("66.4 % is high") << battery(Mains::kOffline, 66.4) << 0 << 1 << 66;
+    QTest::newRow("32.5 % is low") << battery(Mains::kOffline, 32.5) << 0 << 2 << 33;
+    QTest::newRow("4.5 % is critical") << battery(Mains::kOffline, 4.5) << 0 << 4 << 5;
 
     // Off mains, the source's warning raises the alarm above the percentage's.
-    QTest::newRow("warned low at 50 %") << battery(Mains::Offline, 50, Level::Low) << 0 << 2 << 50;
-    QTest::newRow("warned critical at 50 %") << battery(Mains::Offline, 50, Level::Critical) << 0 << 4 << 50;
-    QTest::newRow("warned critical at 20 %") << battery(Mains::Offline, 20, Level::Critical) << 0 << 4 << 20;
-    QTest::newRow("no warning at 20 %") << battery(Mains::Offline, 20, Level::Normal) << 0 << 2 << 20;
-    QTest::newRow("level high, percentage says between") << battery(Mains::Offline, 50, Level::High) << 0 << 0 << 50;
+    QTest::newRow("warned low at 50 %") << battery(Mains::kOffline, 50, Level::kLow) << 0 << 2 << 50;
+    QTest::newRow("warned critical at 50 %") << battery(Mains::kOffline, 50, Level::kCritical) << 0 << 4 << 50;
+    QTest::newRow("warned critical at 20 %") << battery(Mains::kOffline, 20, Level::kCritical) << 0 << 4 << 20;
+    QTest::newRow("no warning at 20 %") << battery(Mains::kOffline, 20, Level::kNormal) << 0 << 2 << 20;
+    QTest::newRow("level high, percentage says between") << battery(Mains::kOffline, 50, Level::kHigh) << 0 << 0 << 50;
 
     // Off mains without a percentage: the level alone.
-    QTest::newRow("level high only") << battery(Mains::Offline, std::nullopt, Level::High) << 0 << 1 << 255;
-    QTest::newRow("level normal only") << battery(Mains::Offline, std::nullopt, Level::Normal) << 0 << 0 << 255;
-    QTest::newRow("level low only") << battery(Mains::Offline, std::nullopt, Level::Low) << 0 << 2 << 255;
-    QTest::newRow("level critical only") << battery(Mains::Offline, std::nullopt, Level::Critical) << 0 << 4 << 255;
-    QTest::newRow("level not told") << battery(Mains::Offline, std::nullopt) << 0 << 255 << 255;
+    QTest::newRow("level high only") << battery(Mains::kOffline, std::nullopt, Level::kHigh) << 0 << 1 << 255;
+    QTest::newRow("level normal only") << battery(Mains::kOffline, std::nullopt, Level::kNormal) << 0 << 0 << 255;
+    QTest::newRow("level low only") << battery(Mains::kOffline, std::nullopt, Level::kLow) << 0 << 2 << 255;
+    QTest::newRow("level critical only") << battery(Mains::kOffline, std::nullopt, Level::kCritical) << 0 << 4 << 255;
+    QTest::newRow("level not told") << battery(Mains::kOffline, std::nullopt) << 0 << 255 << 255;
 
     // Mains unknown: the battery's level still tells what there is.
-    QTest::newRow("mains unknown, 90 %") << battery(Mains::Unknown, 90) << 255 << 1 << 90;
-    QTest::newRow("mains unknown, 50 %") << battery(Mains::Unknown, 50) << 255 << 0 << 50;
-    QTest::newRow("mains unknown, nothing told") << battery(Mains::Unknown, std::nullopt) << 255 << 255 << 255;
+    QTest::newRow("mains unknown, 90 %") << battery(Mains::kUnknown, 90) << 255 << 1 << 90;
+    QTest::newRow("mains unknown, 50 %") << battery(Mains::kUnknown, 50) << 255 << 0 << 50;
+    QTest::newRow("mains unknown, nothing told") << battery(Mains::kUnknown, std::nullopt) << 255 << 255 << 255;
 }
 
 void tst_PowerStatusClassifier::classify()

@@ -71,61 +71,61 @@ void tst_SysfsPowerReader::reads_data()
     };
 
     QTest::newRow("laptop charging") << Supplies{{"AC", mains("1")}, {"BAT0", battery("Charging", "57", "Normal")}}
-                                     << laptop(Mains::Online, true, 57, Level::Normal);
+                                     << laptop(Mains::kOnline, true, 57, Level::kNormal);
     QTest::newRow("discharging, high") << Supplies{{"AC", mains("0")}, {"BAT0", battery("Discharging", "80", "High")}}
-                                       << laptop(Mains::Offline, false, 80, Level::High);
+                                       << laptop(Mains::kOffline, false, 80, Level::kHigh);
     QTest::newRow("discharging, in between")
         << Supplies{{"AC", mains("0")}, {"BAT0", battery("Discharging", "50", "Normal")}}
-        << laptop(Mains::Offline, false, 50, Level::Normal);
+        << laptop(Mains::kOffline, false, 50, Level::kNormal);
     QTest::newRow("discharging, low") << Supplies{{"AC", mains("0")}, {"BAT0", battery("Discharging", "20", "Low")}}
-                                      << laptop(Mains::Offline, false, 20, Level::Low);
+                                      << laptop(Mains::kOffline, false, 20, Level::kLow);
     QTest::newRow("discharging, critical")
         << Supplies{{"AC", mains("0")}, {"BAT0", battery("Discharging", "3", "Critical")}}
-        << laptop(Mains::Offline, false, 3, Level::Critical);
+        << laptop(Mains::kOffline, false, 3, Level::kCritical);
     QTest::newRow("full on mains") << Supplies{{"AC", mains("1")}, {"BAT0", battery("Full", "100", "Full")}}
-                                   << laptop(Mains::Online, false, 100, Level::High);
+                                   << laptop(Mains::kOnline, false, 100, Level::kHigh);
     QTest::newRow("held by a charge threshold")
         << Supplies{{"AC", mains("1")}, {"BAT0", battery("Not charging", "80", "Normal")}}
-        << laptop(Mains::Online, false, 80, Level::Normal);
+        << laptop(Mains::kOnline, false, 80, Level::kNormal);
 
     QTest::newRow("desktop with a mains entry") << Supplies{{"AC", mains("1")}}
-                                                << PowerObservation{.mains = Mains::Online};
-    QTest::newRow("nothing at all") << Supplies{} << PowerObservation{.mains = Mains::Online};
+                                                << PowerObservation{.mains = Mains::kOnline};
+    QTest::newRow("nothing at all") << Supplies{} << PowerObservation{.mains = Mains::kOnline};
     QTest::newRow("a mouse battery only")
         << Supplies{{"hidpp_battery_0", with(battery("Discharging", "10", "Low"), "scope", "Device")}}
-        << PowerObservation{.mains = Mains::Online};
+        << PowerObservation{.mains = Mains::kOnline};
     QTest::newRow("a mouse battery beside the laptop's")
         << Supplies{{"AC", mains("0")},
                     {"BAT0", with(battery("Discharging", "90", "High"), "scope", "System")},
                     {"hidpp_battery_0", with(battery("Charging", "2", "Critical"), "scope", "Device")}}
-        << laptop(Mains::Offline, false, 90, Level::High);
+        << laptop(Mains::kOffline, false, 90, Level::kHigh);
     QTest::newRow("a battery and no charger entry")
-        << Supplies{{"BAT0", battery("Discharging", "60", "Normal")}} << laptop(Mains::Unknown, false, 60, Level::Normal);
+        << Supplies{{"BAT0", battery("Discharging", "60", "Normal")}} << laptop(Mains::kUnknown, false, 60, Level::kNormal);
     // Something feeds a battery that charges, whether a charger is listed or not.
     QTest::newRow("charging and no charger entry")
-        << Supplies{{"BAT0", battery("Charging", "60", "Normal")}} << laptop(Mains::Online, true, 60, Level::Normal);
+        << Supplies{{"BAT0", battery("Charging", "60", "Normal")}} << laptop(Mains::kOnline, true, 60, Level::kNormal);
     QTest::newRow("charging, the charger unreadable")
         << Supplies{{"AC", mains("yes")}, {"BAT0", battery("Charging", "60", "Normal")}}
-        << laptop(Mains::Online, true, 60, Level::Normal);
+        << laptop(Mains::kOnline, true, 60, Level::kNormal);
     QTest::newRow("charging, the charger said offline")
         << Supplies{{"AC", mains("0")}, {"BAT0", battery("Charging", "60", "Normal")}}
-        << laptop(Mains::Offline, true, 60, Level::Normal);
+        << laptop(Mains::kOffline, true, 60, Level::kNormal);
     QTest::newRow("USB-C charger online, mains off")
         << Supplies{{"AC", mains("0")},
                     {"ucsi-source-psy-USBC000:001", {{"type", "USB"}, {"online", "2"}}},
                     {"BAT0", battery("Charging", "40", "Normal")}}
-        << laptop(Mains::Online, true, 40, Level::Normal);
+        << laptop(Mains::kOnline, true, 40, Level::kNormal);
     QTest::newRow("an entry without a type") << Supplies{{"AC", mains("1")}, {"odd", {{"online", "0"}}}}
-                                             << PowerObservation{.mains = Mains::Online};
+                                             << PowerObservation{.mains = Mains::kOnline};
 
     QTest::newRow("garbage values")
         << Supplies{{"AC", mains("yes")}, {"BAT0", battery("Exploding", "lots", "Meh")}}
-        << laptop(Mains::Unknown, false, std::nullopt, std::nullopt);
+        << laptop(Mains::kUnknown, false, std::nullopt, std::nullopt);
     QTest::newRow("capacity out of range")
         << Supplies{{"AC", mains("0")}, {"BAT0", battery("Discharging", "250", "Unknown")}}
-        << laptop(Mains::Offline, false, std::nullopt, std::nullopt);
+        << laptop(Mains::kOffline, false, std::nullopt, std::nullopt);
     QTest::newRow("battery attributes missing") << Supplies{{"AC", mains("0")}, {"BAT0", {{"type", "Battery"}}}}
-                                                << laptop(Mains::Offline, false, std::nullopt, std::nullopt);
+                                                << laptop(Mains::kOffline, false, std::nullopt, std::nullopt);
 
     QTest::newRow("two batteries, by energy")
         << Supplies{{"AC", mains("1")},
@@ -133,22 +133,22 @@ void tst_SysfsPowerReader::reads_data()
                                   "50000000")},
                     {"BAT1", with(with(battery("Charging", "20", "Low"), "energy_now", "4000000"), "energy_full",
                                   "20000000")}}
-        << laptop(Mains::Online, true, 100.0 * 44 / 70, Level::Normal);
+        << laptop(Mains::kOnline, true, 100.0 * 44 / 70, Level::kNormal);
     QTest::newRow("two batteries, by capacity")
         << Supplies{{"AC", mains("0")},
                     {"BAT0", battery("Discharging", "80", "High")},
                     {"BAT1", battery("Discharging", "31", "Low")}}
-        << laptop(Mains::Offline, false, 55.5, Level::High);
+        << laptop(Mains::kOffline, false, 55.5, Level::kHigh);
     QTest::newRow("two batteries, one tells no capacity")
         << Supplies{{"AC", mains("0")},
                     {"BAT0", battery("Discharging", "80", "Unknown")},
                     {"BAT1", battery("Discharging", "", "Low")}}
-        << laptop(Mains::Offline, false, std::nullopt, Level::Low);
+        << laptop(Mains::kOffline, false, std::nullopt, Level::kLow);
     QTest::newRow("an empty second bay")
         << Supplies{{"AC", mains("0")},
                     {"BAT0", battery("Discharging", "30", "Low")},
                     {"BAT1", {{"type", "Battery"}, {"present", "0"}}}}
-        << laptop(Mains::Offline, false, 30, Level::Low);
+        << laptop(Mains::kOffline, false, 30, Level::kLow);
 }
 
 void tst_SysfsPowerReader::reads()

@@ -90,45 +90,45 @@ void tst_UPowerReader::mapsProperties_data()
 
     QTest::newRow("discharging, warned low") << daemon(true)
                                              << displayDevice(kTypeBattery, kDischarging, 20.0, true, kWarningLow)
-                                             << battery(Mains::Offline, false, 20, Level::Low);
+                                             << battery(Mains::kOffline, false, 20, Level::kLow);
     QTest::newRow("charging on mains") << daemon(false)
                                        << displayDevice(kTypeBattery, kCharging, 57.4, true, kWarningNone)
-                                       << battery(Mains::Online, true, 57.4, Level::Normal);
+                                       << battery(Mains::kOnline, true, 57.4, Level::kNormal);
     QTest::newRow("fully charged") << daemon(false)
                                    << displayDevice(kTypeBattery, kFullyCharged, 100.0, true, kWarningNone)
-                                   << battery(Mains::Online, false, 100, Level::Normal);
+                                   << battery(Mains::kOnline, false, 100, Level::kNormal);
     QTest::newRow("held at a charge threshold")
         << daemon(false) << displayDevice(kTypeBattery, kPendingCharge, 80.0, true, kWarningNone)
-        << battery(Mains::Online, false, 80, Level::Normal);
+        << battery(Mains::kOnline, false, 80, Level::kNormal);
     QTest::newRow("warned critical") << daemon(true)
                                      << displayDevice(kTypeBattery, kDischarging, 6.0, true, kWarningCritical)
-                                     << battery(Mains::Offline, false, 6, Level::Critical);
+                                     << battery(Mains::kOffline, false, 6, Level::kCritical);
     QTest::newRow("critical action pending")
         << daemon(true) << displayDevice(kTypeBattery, kDischarging, 2.0, true, kWarningAction)
-        << battery(Mains::Offline, false, 2, Level::Critical);
+        << battery(Mains::kOffline, false, 2, Level::kCritical);
     QTest::newRow("warning level unknown") << daemon(true)
                                            << displayDevice(kTypeBattery, kDischarging, 66.6, true, kWarningUnknown)
-                                           << battery(Mains::Offline, false, 66.6, std::nullopt);
+                                           << battery(Mains::kOffline, false, 66.6, std::nullopt);
     // Compared with the limits as it is: rounded, 4.5 % would not be critical.
     QTest::newRow("percentage with decimals")
         << daemon(true) << displayDevice(kTypeBattery, kDischarging, 4.5, true, kWarningNone)
-        << battery(Mains::Offline, false, 4.5, Level::Normal);
+        << battery(Mains::kOffline, false, 4.5, Level::kNormal);
     QTest::newRow("percentage out of range")
         << daemon(true) << displayDevice(kTypeBattery, kDischarging, 150.0, true, kWarningNone)
-        << battery(Mains::Offline, false, std::nullopt, Level::Normal);
+        << battery(Mains::kOffline, false, std::nullopt, Level::kNormal);
     QTest::newRow("percentage not a number")
         << daemon(true) << displayDevice(kTypeBattery, kDischarging, std::nan(""), true, kWarningNone)
-        << battery(Mains::Offline, false, std::nullopt, Level::Normal);
+        << battery(Mains::kOffline, false, std::nullopt, Level::kNormal);
 
     QTest::newRow("desktop without battery") << daemon(false)
                                              << displayDevice(kTypeUnknown, 0, 0.0, false, kWarningNone)
-                                             << PowerObservation{.mains = Mains::Online};
+                                             << PowerObservation{.mains = Mains::kOnline};
     QTest::newRow("a UPS stands for the batteries")
         << daemon(true) << displayDevice(kTypeUps, kDischarging, 70.0, true, kWarningNone)
-        << PowerObservation{.mains = Mains::Offline};
+        << PowerObservation{.mains = Mains::kOffline};
     QTest::newRow("battery not present") << daemon(false)
                                          << displayDevice(kTypeBattery, 0, 0.0, false, kWarningNone)
-                                         << PowerObservation{.mains = Mains::Online};
+                                         << PowerObservation{.mains = Mains::kOnline};
 }
 
 void tst_UPowerReader::mapsProperties()
@@ -180,11 +180,11 @@ void tst_UPowerReader::readsTheDaemonOverTheBus_data()
     QTest::addColumn<PowerObservation>("expected");
 
     QTest::newRow("discharging, warned low") << true << kTypeBattery << kDischarging << 20.0 << true << kWarningLow
-                                             << battery(Mains::Offline, false, 20, Level::Low);
+                                             << battery(Mains::kOffline, false, 20, Level::kLow);
     QTest::newRow("charging on mains") << false << kTypeBattery << kCharging << 57.0 << true << kWarningNone
-                                       << battery(Mains::Online, true, 57, Level::Normal);
+                                       << battery(Mains::kOnline, true, 57, Level::kNormal);
     QTest::newRow("desktop without battery") << false << kTypeUnknown << 0u << 0.0 << false << kWarningNone
-                                             << PowerObservation{.mains = Mains::Online};
+                                             << PowerObservation{.mains = Mains::kOnline};
 }
 
 // The types that arrive over the wire are the ones the mapping expects.
@@ -216,12 +216,12 @@ void tst_UPowerReader::readsAgainWhatChanged()
     QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kCharging, 57.0, true, kWarningNone),
              qPrintable(m_upower->error()));
     UPowerReader reader(m_bus->connection());
-    QCOMPARE(observe(reader), battery(Mains::Online, true, 57, Level::Normal));
+    QCOMPARE(observe(reader), battery(Mains::kOnline, true, 57, Level::kNormal));
 
     QVERIFY2(m_upower->setOnBattery(true), qPrintable(m_upower->error()));
     QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kDischarging, 20.0, true, kWarningLow),
              qPrintable(m_upower->error()));
-    QCOMPARE(observe(reader), battery(Mains::Offline, false, 20, Level::Low));
+    QCOMPARE(observe(reader), battery(Mains::kOffline, false, 20, Level::kLow));
 }
 
 // One mock serves every test that needs it; the table tests above run without it.

@@ -2,13 +2,9 @@
 
 #include <utility>
 
-namespace platform {
+#include "platform/linux/dbus/LogindNames.h"
 
-namespace {
-const QString kService = QStringLiteral("org.freedesktop.login1");
-const QString kPath = QStringLiteral("/org/freedesktop/login1");
-const QString kInterface = QStringLiteral("org.freedesktop.login1.Manager");
-}  // namespace
+namespace platform {
 
 LogindManager::LogindManager(QDBusConnection bus)
     : m_bus(std::move(bus))
@@ -17,7 +13,7 @@ LogindManager::LogindManager(QDBusConnection bus)
 
 QDBusMessage LogindManager::call(const QString& method, const QVariantList& arguments, int timeoutMs) const
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+    QDBusMessage message = QDBusMessage::createMethodCall(logind::kService, logind::kManagerPath, logind::kManagerInterface, method);
     message.setArguments(arguments);
     // Suspending may need the user's password; let polkit ask for it.
     message.setInteractiveAuthorizationAllowed(true);

@@ -186,7 +186,7 @@ bool FileSharingTraffic::list(std::vector<FileSharingConnection>& connections)
     connections.clear();
     if (!m_hasPorts)
         return true;
-    if (ask(m_listRequest, connections) != ReplyStatus::Done) {
+    if (ask(m_listRequest, connections) != ReplyStatus::kDone) {
         connections.clear();
         return false;
     }
@@ -212,7 +212,7 @@ bool FileSharingTraffic::refresh(std::vector<FileSharingConnection>& connections
         m_lookupRequest.clear();
         put(m_lookupRequest, header);
         put(m_lookupRequest, request);
-        if (ask(m_lookupRequest, m_answer) == ReplyStatus::Failed)
+        if (ask(m_lookupRequest, m_answer) == ReplyStatus::kFailed)
             return false;
     }
     connections.swap(m_answer);
@@ -223,7 +223,7 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& 
                                                         std::vector<FileSharingConnection>& connections)
 {
     if (m_socket < 0)
-        return ReplyStatus::Failed;
+        return ReplyStatus::kFailed;
     const std::uint32_t sequence = ++m_sequence;
     std::memcpy(request.data() + offsetof(nlmsghdr, nlmsg_seq), &sequence, sizeof sequence);
 
@@ -235,7 +235,7 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& 
                         sizeof kernel);
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(request.size()))
-        return ReplyStatus::Failed;
+        return ReplyStatus::kFailed;
 
     // Parts of an answer that was given up on are skipped by their sequence number.
     for (;;) {
@@ -243,10 +243,10 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& 
         if (received < 0 && errno == EINTR)
             continue;
         if (received <= 0 || static_cast<std::size_t>(received) > m_datagram.size())
-            return ReplyStatus::Failed;
+            return ReplyStatus::kFailed;
         const auto datagram = std::span<const std::byte>(m_datagram).first(static_cast<std::size_t>(received));
         const ReplyStatus status = parseReply(datagram, sequence, connections);
-        if (status != ReplyStatus::More)
+        if (status != ReplyStatus::kMore)
             return status;
     }
 }
@@ -261,30 +261,30 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::parseReply(std::span<const s
         std::memcpy(&header, datagram.data() + offset, sizeof header);
         const std::size_t length = header.nlmsg_len;
         if (length < NLMSG_HDRLEN || length > datagram.size() - offset)
-            return ReplyStatus::Failed;
+            return ReplyStatus::kFailed;
         if (header.nlmsg_seq == sequence) {
             if (header.nlmsg_type == NLMSG_DONE)
-                return ReplyStatus::Done;
+                return ReplyStatus::kDone;
             if (header.nlmsg_type == NLMSG_ERROR) {
                 int error;
                 if (length < NLMSG_HDRLEN + sizeof error)
-                    return ReplyStatus::Failed;
+                    return ReplyStatus::kFailed;
                 std::memcpy(&error, datagram.data() + offset + NLMSG_HDRLEN, sizeof error);
                 // An error of 0 is the acknowledgement that ends an answer.
-                return error == 0 ? ReplyStatus::Done : ReplyStatus::Refused;
+                return error == 0 ? ReplyStatus::kDone : ReplyStatus::kRefused;
             }
             // The older form of the request has its answers typed as it was.
             const bool describesSocket = header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK;
             if (describesSocket
                 && !appendConnection(datagram.subspan(offset + NLMSG_HDRLEN, length - NLMSG_HDRLEN), connections))
-                return ReplyStatus::Failed;
+                return ReplyStatus::kFailed;
         }
         const std::size_t step = NLMSG_ALIGN(length);
         if (step >= datagram.size() - offset)
             break;
         offset += step;
     }
-    return ReplyStatus::More;
+    return ReplyStatus::kMore;
 }
 
 }  // namespace platform

@@ -40,7 +40,7 @@ public:
 
     // Refused: the kernel answered the request with an error, such as "no such
     // socket" for a connection asked for on its own.
-    enum class ReplyStatus { More, Done, Refused, Failed };
+    enum class ReplyStatus { kMore, kDone, kRefused, kFailed };
     // Adds the connections of one datagram of the kernel's answer to the request
     // with the given sequence number; messages of other requests are skipped.
     static ReplyStatus parseReply(std::span<const std::byte> datagram, std::uint32_t sequence,

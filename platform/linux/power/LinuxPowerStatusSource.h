@@ -13,7 +13,7 @@ namespace platform {
 // Once a window is open the status is read again on every power notice, so
 // from then on UPower's own signals keep it, and a slow daemon cannot hold up
 // the window's thread.
-class LinuxPowerStatusSource : public PowerStatusSource, private TopLevelWindows::Listener {
+class LinuxPowerStatusSource final : public PowerStatusSource, private TopLevelWindows::Listener {
 public:
     // bus: where UPower is asked, normally the system bus.
     // sysfsRoot: the kernel's power supply class, /sys/class/power_supply.

@@ -18,7 +18,7 @@ class EventLoop;
 // sysfs while UPower is not on the bus. A burst of changes is one broadcast.
 // Watching begins as the first window opens, since a broadcast has nowhere to
 // go before: `Torpora /run` that opens no window asks nothing of the bus for it.
-class PowerBroadcaster : public PowerEventSource, private TopLevelWindows::Listener {
+class PowerBroadcaster final : public PowerEventSource, private TopLevelWindows::Listener {
 public:
     // The gathering of a burst, and the pause between two reads of sysfs.
     static constexpr UINT kBurstMs = 300;

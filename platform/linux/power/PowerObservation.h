@@ -5,11 +5,11 @@ namespace platform {
 
 // What a power source reader saw, before it is put in the system's terms.
 struct PowerObservation {
-    enum class Mains { Online, Offline, Unknown };
+    enum class Mains { kOnline, kOffline, kUnknown };
     // Ordered from empty to full, so the fuller of two levels compares greater.
-    enum class ChargeLevel { Critical, Low, Normal, High };
+    enum class ChargeLevel { kCritical, kLow, kNormal, kHigh };
 
-    Mains mains = Mains::Unknown;
+    Mains mains = Mains::kUnknown;
     // A battery that powers the machine; a mouse's or a keyboard's does not count.
     bool batteryPresent = false;
     bool charging = false;

@@ -4,15 +4,13 @@
 
 #include <QDBusConnectionInterface>
 
-#include "platform/linux/power/UPowerNames.h"
+#include "platform/linux/dbus/LogindNames.h"
+#include "platform/linux/dbus/UPowerNames.h"
 
 namespace platform {
 
 namespace {
 
-const QString kLogindService = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kLogindInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kOnBattery = QStringLiteral("OnBattery");
 
 }  // namespace
@@ -33,10 +31,10 @@ PowerSignalWatcher::PowerSignalWatcher(QDBusConnection bus)
     m_bus.connect(upower::kService, QString(), upower::kPropertiesInterface, upower::kPropertiesChanged,
                   {upower::kDeviceInterface}, QString(), this,
                   SLOT(onDevicePropertiesChanged(QString, QVariantMap, QStringList)));
-    for (const QString& name : {QStringLiteral("DeviceAdded"), QStringLiteral("DeviceRemoved")})
+    for (const QString& name : {upower::kDeviceAdded, upower::kDeviceRemoved})
         m_bus.connect(upower::kService, upower::kDaemonPath, upower::kDaemonInterface, name, this,
                       SLOT(onDeviceAddedOrRemoved(QDBusObjectPath)));
-    m_bus.connect(kLogindService, kLogindPath, kLogindInterface, QStringLiteral("PrepareForSleep"), this,
+    m_bus.connect(logind::kService, logind::kManagerPath, logind::kManagerInterface, logind::kPrepareForSleep, this,
                   SLOT(onPrepareForSleep(bool)));
 }
 

@@ -11,7 +11,7 @@ namespace platform {
 
 // Turns what UPower and logind announce on the bus into Qt signals, and
 // follows whether UPower is there at all.
-class PowerSignalWatcher : public QObject {
+class PowerSignalWatcher final : public QObject {
     Q_OBJECT
 
 public:

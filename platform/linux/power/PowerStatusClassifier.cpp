@@ -26,11 +26,11 @@ SYSTEM_POWER_STATUS PowerStatusClassifier::classify(const PowerObservation& obse
 BYTE PowerStatusClassifier::acLineStatus(PowerObservation::Mains mains)
 {
     switch (mains) {
-    case PowerObservation::Mains::Online:
+    case PowerObservation::Mains::kOnline:
         return AC_LINE_ONLINE;
-    case PowerObservation::Mains::Offline:
+    case PowerObservation::Mains::kOffline:
         return AC_LINE_OFFLINE;
-    case PowerObservation::Mains::Unknown:
+    case PowerObservation::Mains::kUnknown:
         break;
     }
     return AC_LINE_UNKNOWN;
@@ -45,7 +45,7 @@ BYTE PowerStatusClassifier::batteryFlag(const PowerObservation& observation)
         return BATTERY_FLAG_CHARGING;
     // On mains a battery that does not charge is full or held at its charge:
     // its level is no warning.
-    if (observation.mains == PowerObservation::Mains::Online)
+    if (observation.mains == PowerObservation::Mains::kOnline)
         return 0;
     // Off mains, or not known to be on it: the level is what there is to tell.
     return chargeFlag(observation);
@@ -57,16 +57,16 @@ BYTE PowerStatusClassifier::chargeFlag(const PowerObservation& observation)
     const std::optional<double>& percent = observation.percentage;
     const std::optional<Level>& level = observation.level;
 
-    if (level == Level::Critical || (percent && *percent < kCriticalBelowPercent))
+    if (level == Level::kCritical || (percent && *percent < kCriticalBelowPercent))
         return BATTERY_FLAG_CRITICAL;
-    if (level == Level::Low || (percent && *percent < kLowBelowPercent))
+    if (level == Level::kLow || (percent && *percent < kLowBelowPercent))
         return BATTERY_FLAG_LOW;
     // A percentage is more precise than a coarse level, so it decides high or not.
     if (percent)
         return *percent > kHighAbovePercent ? BATTERY_FLAG_HIGH : 0;
-    if (level == Level::High)
+    if (level == Level::kHigh)
         return BATTERY_FLAG_HIGH;
-    if (level == Level::Normal)
+    if (level == Level::kNormal)
         return 0;
     return BATTERY_FLAG_UNKNOWN;
 }

@@ -34,13 +34,13 @@ std::optional<PowerObservation::ChargeLevel> chargeLevelFrom(const QString& text
 {
     using Level = PowerObservation::ChargeLevel;
     if (text == u"Critical")
-        return Level::Critical;
+        return Level::kCritical;
     if (text == u"Low")
-        return Level::Low;
+        return Level::kLow;
     if (text == u"Normal")
-        return Level::Normal;
+        return Level::kNormal;
     if (text == u"High" || text == u"Full")
-        return Level::High;
+        return Level::kHigh;
     return std::nullopt;
 }
 
@@ -92,8 +92,8 @@ SysfsPowerReader::Supply SysfsPowerReader::readSupply(const QDir& entry)
     // 1 is a fixed supply, 2 a programmable one (USB PD); both power the machine.
     const std::optional<qint64> online = numberAttribute(entry, "online");
     if (!online || *online < 0)
-        return Supply::Unreadable;
-    return *online > 0 ? Supply::Online : Supply::Offline;
+        return Supply::kUnreadable;
+    return *online > 0 ? Supply::kOnline : Supply::kOffline;
 }
 
 std::optional<SysfsPowerReader::Battery> SysfsPowerReader::readBattery(const QDir& entry)
@@ -118,16 +118,16 @@ PowerObservation::Mains SysfsPowerReader::mainsFrom(const std::vector<Supply>& s
                                                     const std::vector<Battery>& batteries)
 {
     using Mains = PowerObservation::Mains;
-    if (std::ranges::find(supplies, Supply::Online) != supplies.end())
-        return Mains::Online;
+    if (std::ranges::find(supplies, Supply::kOnline) != supplies.end())
+        return Mains::kOnline;
     // Desktops often list no mains supply at all; without a battery the
     // machine can only be running on mains.
     if (supplies.empty() && batteries.empty())
-        return Mains::Online;
-    if (!supplies.empty() && std::ranges::find(supplies, Supply::Unreadable) == supplies.end())
-        return Mains::Offline;
+        return Mains::kOnline;
+    if (!supplies.empty() && std::ranges::find(supplies, Supply::kUnreadable) == supplies.end())
+        return Mains::kOffline;
     // The chargers tell nothing; a battery that charges is fed from outside.
-    return std::ranges::any_of(batteries, &Battery::charging) ? Mains::Online : Mains::Unknown;
+    return std::ranges::any_of(batteries, &Battery::charging) ? Mains::kOnline : Mains::kUnknown;
 }
 
 void SysfsPowerReader::combine(const std::vector<Battery>& batteries, PowerObservation& observation)

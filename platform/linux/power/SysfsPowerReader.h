@@ -26,7 +26,7 @@ private:
         std::optional<qint64> energyNow;
         std::optional<qint64> energyFull;
     };
-    enum class Supply { Online, Offline, Unreadable };
+    enum class Supply { kOnline, kOffline, kUnreadable };
 
     static Supply readSupply(const QDir& entry);
     static std::optional<Battery> readBattery(const QDir& entry);

@@ -6,7 +6,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingReply>
 
-#include "platform/linux/power/UPowerNames.h"
+#include "platform/linux/dbus/UPowerNames.h"
 
 namespace platform {
 
@@ -39,12 +39,12 @@ std::optional<PowerObservation::ChargeLevel> chargeLevelFrom(uint warningLevel)
     switch (warningLevel) {
     case kWarningNone:
     case kWarningDischarging:
-        return Level::Normal;
+        return Level::kNormal;
     case kWarningLow:
-        return Level::Low;
+        return Level::kLow;
     case kWarningCritical:
     case kWarningAction:
-        return Level::Critical;
+        return Level::kCritical;
     default:
         return std::nullopt;
     }
@@ -93,7 +93,7 @@ std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap&
         return std::nullopt;
 
     PowerObservation observation;
-    observation.mains = *onBattery ? PowerObservation::Mains::Offline : PowerObservation::Mains::Online;
+    observation.mains = *onBattery ? PowerObservation::Mains::kOffline : PowerObservation::Mains::kOnline;
     // The display device is a UPS on a desktop that has one; only the
     // machine's own battery counts, as with sysfs.
     observation.batteryPresent = *isPresent && *type == kTypeBattery;

@@ -6,7 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
-#include "platform/linux/power/UPowerNames.h"
+#include "platform/linux/dbus/UPowerNames.h"
 
 namespace platform {
 

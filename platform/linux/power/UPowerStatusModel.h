@@ -21,7 +21,7 @@ namespace platform {
 // bound) only while nothing has been heard from it, and once it has waited in
 // vain it does not wait again until the daemon has answered or started anew.
 // Before watching every read asks the daemon, as nothing would tell of a change.
-class UPowerStatusModel : public QObject {
+class UPowerStatusModel final : public QObject {
     Q_OBJECT
 
 public:

@@ -92,11 +92,11 @@ std::optional<IniDocument> IniDocument::parse(const QByteArray& bytes)
     IniDocument document;
     QByteArray text;
     if (bytes.startsWith(kUtf8Mark)) {
-        document.m_encoding = Encoding::Utf8WithMark;
+        document.m_encoding = Encoding::kUtf8WithMark;
         text = bytes.mid(3);
     } else if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
         const bool little = bytes.startsWith(kUtf16LittleEndianMark);
-        document.m_encoding = little ? Encoding::Utf16LittleEndian : Encoding::Utf16BigEndian;
+        document.m_encoding = little ? Encoding::kUtf16LittleEndian : Encoding::kUtf16BigEndian;
         const std::optional<QByteArray> decoded =
             decodeUtf16(bytes.mid(2), little ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         if (!decoded)
@@ -204,13 +204,13 @@ QByteArray IniDocument::bytes() const
     for (const Line& line : m_lines)
         text += line.text + line.ending;
     switch (m_encoding) {
-    case Encoding::Utf8:
+    case Encoding::kUtf8:
         return text;
-    case Encoding::Utf8WithMark:
+    case Encoding::kUtf8WithMark:
         return kUtf8Mark + text;
-    case Encoding::Utf16LittleEndian:
+    case Encoding::kUtf16LittleEndian:
         return kUtf16LittleEndianMark + encodeUtf16(text, QStringConverter::Utf16LE);
-    case Encoding::Utf16BigEndian:
+    case Encoding::kUtf16BigEndian:
         return kUtf16BigEndianMark + encodeUtf16(text, QStringConverter::Utf16BE);
     }
     return text;

@@ -25,7 +25,7 @@ public:
     QByteArray bytes() const;
 
 private:
-    enum class Encoding { Utf8, Utf8WithMark, Utf16LittleEndian, Utf16BigEndian };
+    enum class Encoding { kUtf8, kUtf8WithMark, kUtf16LittleEndian, kUtf16BigEndian };
     struct Line {
         QByteArray text;    // without the line ending
         QByteArray ending;  // "\n", "\r\n", or empty on a last line without one
@@ -37,7 +37,7 @@ private:
     std::optional<std::size_t> endOfSection(std::string_view section) const;
     void insertLine(std::size_t index, QByteArray text);
 
-    Encoding m_encoding = Encoding::Utf8;
+    Encoding m_encoding = Encoding::kUtf8;
     std::vector<Line> m_lines;
     QByteArray m_newline = "\n";
 };

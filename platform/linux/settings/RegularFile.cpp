@@ -48,31 +48,31 @@ RegularFile::Contents RegularFile::read(const std::string& path, bool followLink
     struct stat status {};
     const int found = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
     if (found != 0)
-        return {errno == ENOENT ? Status::Absent : Status::Unusable, {}, 0};
+        return {errno == ENOENT ? Status::kAbsent : Status::kUnusable, {}, 0};
     if (!S_ISREG(status.st_mode) || status.st_size > kMaxBytes)
-        return {Status::Unusable, {}, 0};
+        return {Status::kUnusable, {}, 0};
 
     // Non-blocking, in case a FIFO took the file's place since the look above.
     const FileDescriptor file(
         ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.isOpen())
-        return {errno == ENOENT ? Status::Absent : Status::Unusable, {}, 0};
+        return {errno == ENOENT ? Status::kAbsent : Status::kUnusable, {}, 0};
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {Status::Unusable, {}, 0};
+        return {Status::kUnusable, {}, 0};
 
-    Contents contents{Status::Read, {}, status.st_mode};
+    Contents contents{Status::kRead, {}, status.st_mode};
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {Status::Unusable, {}, 0};
+            return {Status::kUnusable, {}, 0};
         if (got == 0)
             return contents;
         contents.bytes.append(buffer, got);
         if (contents.bytes.size() > kMaxBytes)
-            return {Status::Unusable, {}, 0};
+            return {Status::kUnusable, {}, 0};
     }
 }
 

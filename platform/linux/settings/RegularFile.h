@@ -15,9 +15,9 @@ public:
     // No settings file is larger; anything larger is not read.
     static constexpr qsizetype kMaxBytes = 1 << 20;
 
-    enum class Status { Absent, Read, Unusable };
+    enum class Status { kAbsent, kRead, kUnusable };
     struct Contents {
-        Status status = Status::Absent;
+        Status status = Status::kAbsent;
         QByteArray bytes;
         mode_t mode = 0;
     };

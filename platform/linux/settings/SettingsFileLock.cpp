@@ -56,21 +56,21 @@ bool SettingsFileLock::acquire(std::chrono::milliseconds patience)
             return false;
         FileDescriptor abandoned;
         switch (inspect(abandoned)) {
-        case Found::Vanished:
+        case Found::kVanished:
             // Taken and let go in between: try again at once, within the bound.
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             continue;
-        case Found::NoLockFile:
+        case Found::kNoLockFile:
             return false;
-        case Found::Abandoned:
+        case Found::kAbandoned:
             // Under the old file's kernel lock no one else can replace it meanwhile.
             if (::rename(candidate.path().c_str(), path.c_str()) != 0)
                 return false;
             candidate.keep();
             m_held.reset(candidate.takeDescriptor());
             return true;
-        case Found::Kept:
+        case Found::kKept:
             break;
         }
         if (std::chrono::steady_clock::now() + kRetryInterval > deadline)
@@ -84,27 +84,27 @@ SettingsFileLock::Found SettingsFileLock::inspect(FileDescriptor& abandoned) con
     const std::string path = lockPath();
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? Found::Vanished : Found::NoLockFile;
+        return errno == ENOENT ? Found::kVanished : Found::kNoLockFile;
     if (!S_ISREG(status.st_mode))
-        return Found::NoLockFile;
+        return Found::kNoLockFile;
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!file.isOpen())
-        return errno == ENOENT ? Found::Vanished : Found::NoLockFile;
+        return errno == ENOENT ? Found::kVanished : Found::kNoLockFile;
     if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return Found::NoLockFile;
+        return Found::kNoLockFile;
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
-        return Found::Kept;
+        return Found::kKept;
     // Its owner may have let it go and another taken its place in between.
     if (!isStillAt(file.get(), path))
-        return Found::Vanished;
+        return Found::kVanished;
 
     char text[4096];
     const ssize_t size = ::pread(file.get(), text, sizeof text, 0);
     const std::optional<LockOwner> owner = LockOwner::parse(QByteArray(text, size > 0 ? size : 0));
     if (!owner || !owner->isProvablyGone())
-        return Found::Kept;
+        return Found::kKept;
     abandoned = std::move(file);
-    return Found::Abandoned;
+    return Found::kAbandoned;
 }
 
 void SettingsFileLock::release()

@@ -28,7 +28,7 @@ public:
 private:
     std::string lockPath() const { return m_settingsPath + ".lock"; }
 
-    enum class Found { Vanished, Kept, Abandoned, NoLockFile };
+    enum class Found { kVanished, kKept, kAbandoned, kNoLockFile };
     // Looks at the lock file in place; for an abandoned one, `abandoned` holds it
     // under the kernel lock until it has been replaced.
     Found inspect(FileDescriptor& abandoned) const;

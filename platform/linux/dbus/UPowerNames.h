@@ -1,7 +1,8 @@
 #pragma once
 #include <QString>
 
-// Where UPower is found on the bus, and the properties interface it speaks.
+// Where UPower is found on the bus, the properties interface it speaks, and the
+// signals it sends when a device comes or goes.
 namespace platform::upower {
 
 inline const QString kService = QStringLiteral("org.freedesktop.UPower");
@@ -10,5 +11,7 @@ inline const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower")
 inline const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 inline const QString kPropertiesChanged = QStringLiteral("PropertiesChanged");
+inline const QString kDeviceAdded = QStringLiteral("DeviceAdded");
+inline const QString kDeviceRemoved = QStringLiteral("DeviceRemoved");
 
 }  // namespace platform::upower

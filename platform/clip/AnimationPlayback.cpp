@@ -1,4 +1,4 @@
-#include "platform/AnimationPlayback.h"
+#include "platform/clip/AnimationPlayback.h"
 
 #include <algorithm>
 #include <utility>

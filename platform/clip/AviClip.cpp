@@ -1,10 +1,10 @@
-#include "platform/AviClip.h"
+#include "platform/clip/AviClip.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "platform/LittleEndian.h"
-#include "platform/RiffChunk.h"
+#include "platform/clip/LittleEndian.h"
+#include "platform/clip/RiffChunk.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/RiffChunk.h"
+#include "platform/clip/RiffChunk.h"
 
 #include <algorithm>
 
-#include "platform/LittleEndian.h"
+#include "platform/clip/LittleEndian.h"
 
 namespace platform {
 

@@ -1,0 +1,23 @@
+# cmake -DSOURCES=<platform/afx> -DINCLUDES=<dir|dir|...> -P CheckAfxWithoutQt.cmake
+# Fails when the framework includes a Qt or back-end header, or when Qt reaches its
+# include path through a library it links.
+file(GLOB files ${SOURCES}/*.h ${SOURCES}/*.cpp)
+set(offences)
+foreach(file IN LISTS files)
+    file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](Q|qt|platform/qt/|platform/linux/)")
+    foreach(line IN LISTS lines)
+        list(APPEND offences "${file}: ${line}")
+    endforeach()
+endforeach()
+string(REPLACE "|" ";" includes "${INCLUDES}")
+foreach(directory IN LISTS includes)
+    if(directory MATCHES "[Qq]t6")
+        list(APPEND offences "include path: ${directory}")
+    endif()
+endforeach()
+if(offences)
+    list(JOIN offences "\n" text)
+    message(FATAL_ERROR "platform/afx is written on the core alone, without Qt:\n${text}")
+endif()
+list(LENGTH files count)
+message(STATUS "${count} files of platform/afx include no Qt; its include path holds none")
