@@ -1,7 +1,6 @@
 # Debian's compiler and linker flags for a build that goes into a package:
 # fortified calls, stack protector, and full RELRO with immediate binding.
 # Sanitizer and fuzz builds keep their own instrumentation instead.
-option(TORPORA_DEBIAN_BUILD_FLAGS "Compile and link with the flags of dpkg-buildflags" ON)
 set(TORPORA_DEBIAN_BUILD_FLAGS_APPLIED OFF)
 if(TORPORA_DEBIAN_BUILD_FLAGS AND NOT TORPORA_SANITIZE AND NOT TORPORA_FUZZ)
     find_program(TORPORA_DPKG_BUILDFLAGS dpkg-buildflags)

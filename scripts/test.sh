@@ -33,16 +33,21 @@ if [[ $# -eq 1 ]]; then
 fi
 
 scripts/install-deps.sh
-scripts/build.sh
+scripts/check-format.sh
+
+# The whole tree (benchmarks too) with gcc, no warning allowed, and every suite.
+scripts/build.sh -DTORPORA_WARNINGS_AS_ERRORS=ON -DTORPORA_BUILD_BENCHMARKS=ON
 ctest --test-dir build --output-on-failure -j "$(nproc)"
 
 # The whole suite once more under the address and undefined-behaviour sanitizers.
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORPORA_SANITIZE=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORPORA_SANITIZE=ON -DTORPORA_WARNINGS_AS_ERRORS=ON
 cmake --build build-asan -j "$(nproc)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 
-# The fuzz targets, built with clang, each for a bounded time.
-cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DTORPORA_FUZZ=ON
-cmake --build build-fuzz -j "$(nproc)" --target torpora_fuzzers
-ctest --test-dir build-fuzz --output-on-failure -L fuzz -j "$(nproc)"
+# The whole tree with clang, no warning allowed: the unit suites, and the fuzz
+# targets each for a bounded time.
+cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DTORPORA_FUZZ=ON -DTORPORA_BUILD_BENCHMARKS=ON -DTORPORA_WARNINGS_AS_ERRORS=ON
+cmake --build build-clang -j "$(nproc)"
+ctest --test-dir build-clang --output-on-failure -L 'unit|fuzz' -j "$(nproc)"
