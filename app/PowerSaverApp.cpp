@@ -40,13 +40,13 @@ int CPowerSaverApp::RunUnattended()
             StopActivityMonitor();
             return kStartupFinished;
         }
-        return CountDownAndSuspendWith(PowerSource::Mains);
+        return CountDownAndSuspendWith(PowerSource::kMains);
     }
     if (!m_bBatteryPresent)
         return StopWithAlert(IDS_NO_POWER_SOURCE, kStartupNoPowerSource);
     if (!m_bBatteryEnable)
         return StopWithAlert(IDS_BATTERY_DISABLED, kStartupBatteryDisabled);
-    return CountDownAndSuspendWith(PowerSource::Battery);
+    return CountDownAndSuspendWith(PowerSource::kBattery);
 }
 
 int CPowerSaverApp::RunInteractive()
@@ -81,9 +81,9 @@ int CPowerSaverApp::RunInteractive()
 
     PowerSource source;
     if (m_bOnMains && m_bMainsEnable)
-        source = PowerSource::Mains;
+        source = PowerSource::kMains;
     else if (m_bBatteryPresent && m_bBatteryEnable)
-        source = PowerSource::Battery;
+        source = PowerSource::kBattery;
     else
         return StopWithAlert(IDS_NO_POWER_SOURCE, kStartupNoPowerSource);
     return CountDownAndSuspendWith(source);
@@ -92,7 +92,7 @@ int CPowerSaverApp::RunInteractive()
 int CPowerSaverApp::CountDownAndSuspendWith(PowerSource source)
 {
     // A mode the system cannot have is refused now, not after the countdown.
-    const bool toDisk = (source == PowerSource::Mains ? m_nMainsMode : m_nBatteryMode) != 0;
+    const bool toDisk = (source == PowerSource::kMains ? m_nMainsMode : m_nBatteryMode) != 0;
     if (!(toDisk ? IsPwrHibernateAllowed() : IsPwrSuspendAllowed())) {
         StopActivityMonitor();
         return AlertSuspendFailed();
@@ -119,7 +119,7 @@ int CPowerSaverApp::SuspendWith(PowerSource source)
     StopActivityMonitor();
     if (g_bActivitySeen)
         return kStartupVetoed;
-    const bool mains = source == PowerSource::Mains;
+    const bool mains = source == PowerSource::kMains;
     if (!SetSystemPowerState(mains ? m_nMainsMode : m_nBatteryMode, mains ? m_nMainsNice : m_nBatteryNice))
         return AlertSuspendFailed();
     return kStartupFinished;

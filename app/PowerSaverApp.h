@@ -32,7 +32,7 @@ public:
     int m_nGracePeriod;
 
 private:
-    enum class PowerSource { Mains, Battery };
+    enum class PowerSource { kMains, kBattery };
 
     int RunUnattended();
     int RunInteractive();

@@ -12,8 +12,8 @@ namespace platform {
 // An open key of the statistics, bound to the service it was opened on.
 class RegistryKey {
 public:
-    explicit RegistryKey(DynamicStatistics& statistics) : statistics(statistics) {}
-    DynamicStatistics& statistics;
+    explicit RegistryKey(DynamicStatistics& statistics) : m_statistics(statistics) {}
+    DynamicStatistics& m_statistics;
 };
 
 namespace {
@@ -37,7 +37,7 @@ bool isOpen(HKEY key)
 bool hasOpenKeys(const DynamicStatistics& statistics)
 {
     for (const auto& open : openKeys())
-        if (&open->statistics == &statistics)
+        if (&open->m_statistics == &statistics)
             return true;
     return false;
 }
@@ -67,7 +67,7 @@ LONG RegQueryValueExA(HKEY hKey, LPCSTR lpValueName, LPDWORD, LPDWORD lpType, LP
         return ERROR_INVALID_HANDLE;
     if (!lpValueName || (lpData && !lpcbData))
         return ERROR_INVALID_PARAMETER;
-    const std::optional<std::span<const unsigned char>> value = hKey->statistics.query(lpValueName);
+    const std::optional<std::span<const unsigned char>> value = hKey->m_statistics.query(lpValueName);
     if (!value)
         return ERROR_FILE_NOT_FOUND;
     if (lpType)
@@ -90,7 +90,7 @@ LONG RegCloseKey(HKEY hKey)
     auto& keys = platform::openKeys();
     for (auto it = keys.begin(); it != keys.end(); ++it) {
         if (it->get() == hKey) {
-            platform::DynamicStatistics& statistics = hKey->statistics;
+            platform::DynamicStatistics& statistics = hKey->m_statistics;
             keys.erase(it);
             if (!platform::hasOpenKeys(statistics))
                 statistics.close();

@@ -193,7 +193,7 @@ void tst_Pictures::iconIsTheWindowIconOfTheDialogs()
     // The settings dialog and the countdown set it themselves; the About box,
     // owned by the settings dialog, shows its owner's.
     platform::fake::FakePlatform platform;
-    platform.powerStatus.set(1, 0);
+    platform.powerStatus.set(AC_LINE_ONLINE, 0);
     CPowerSaverApp app;
     app.SetStartup("Torpora", {});
     CPowerSaverDlg mainDialog;

@@ -19,7 +19,7 @@ struct StartupHarness {
         g_nNetActivity = 0;
         g_bActivitySeen = 0;
         g_hPerfStatKey = nullptr;
-        platform.powerStatus.set(1, 0);
+        platform.powerStatus.set(AC_LINE_ONLINE, 0);
     }
 
     void setSetting(const std::string& name, int value)

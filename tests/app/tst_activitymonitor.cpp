@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "app/StartupStatus.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
@@ -140,7 +141,7 @@ void tst_ActivityMonitor::timerThatCannotBeMadeIsReported()
     harness.platform.eventLoop.failThreadTimers = true;
     harness.setSetting("Grace Period", 0);
 
-    QCOMPARE(harness.run({"/run"}), 0);
+    QCOMPARE(harness.run({"/run"}), kStartupFinished);
 
     QVERIFY(!harness.platform.statistics.isOpen);
     QCOMPARE(harness.app.m_nTimerId, 0u);
@@ -219,7 +220,7 @@ void tst_ActivityMonitor::unattendedWithoutGracePeriodNeverProbes()
     harness.setSetting("Net Activity", 0);
     harness.platform.statistics.setValue(kVMs, 1);
 
-    QCOMPARE(harness.run({"/run"}), 0);
+    QCOMPARE(harness.run({"/run"}), kStartupFinished);
 
     QVERIFY(harness.platform.statistics.queried.empty());
     QCOMPARE(harness.platform.powerState.requests.size(), 1u);
@@ -233,7 +234,7 @@ void tst_ActivityMonitor::probesRunDuringTheUnattendedCountdown()
     harness.platform.statistics.setValue(kWrites, 9);
     harness.platform.eventLoop.onModal = [&](platform::ModalSession&) { harness.platform.eventLoop.advance(1000); };
 
-    QCOMPARE(harness.run({"/run"}), 5);
+    QCOMPARE(harness.run({"/run"}), kStartupVetoed);
     QVERIFY(harness.platform.powerState.requests.empty());
     QVERIFY(harness.alerts().empty());
 }

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "app/StartupStatus.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
@@ -135,7 +136,7 @@ void tst_SettingsStore::storedOutOfRangeModeIsPassedOn()
     harness.setSetting("Mains Mode", 2);
     harness.setSetting("Mains Nice", 5);
 
-    QCOMPARE(harness.run({"/run"}), 0);
+    QCOMPARE(harness.run({"/run"}), kStartupFinished);
     QCOMPARE(harness.platform.powerState.requests.size(), 1u);
     QVERIFY(harness.platform.powerState.requests.front().toDisk);
     QVERIFY(harness.platform.powerState.requests.front().force);

@@ -1,6 +1,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "app/StartupStatus.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
 #include "tests/app/StartupHarness.h"
@@ -64,16 +65,16 @@ void tst_Startup::unattended_data()
     QTest::addColumn<int>("expectedMode");  // kNone: no request
     QTest::addColumn<int>("expectedNice");
 
-    QTest::newRow("mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << 0 << "" << 0 << 1;
-    QTest::newRow("mains, battery charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << 1 << 0 << 0 << "" << 0 << 1;
-    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << 0 << "" << kNone << kNone;
-    QTest::newRow("battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << 0 << "" << 1 << 0;
-    QTest::newRow("battery, mains disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_LOW << 0 << 1 << 0 << "" << 1 << 0;
-    QTest::newRow("unknown line counts as battery") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 1 << 1 << 0 << "" << 1 << 0;
-    QTest::newRow("battery disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 0 << 3
+    QTest::newRow("mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << kStartupFinished << "" << 0 << 1;
+    QTest::newRow("mains, battery charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << 1 << 0 << kStartupFinished << "" << 0 << 1;
+    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << kStartupFinished << "" << kNone << kNone;
+    QTest::newRow("battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << kStartupFinished << "" << 1 << 0;
+    QTest::newRow("battery, mains disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_LOW << 0 << 1 << kStartupFinished << "" << 1 << 0;
+    QTest::newRow("unknown line counts as battery") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 1 << 1 << kStartupFinished << "" << 1 << 0;
+    QTest::newRow("battery disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 0 << kStartupBatteryDisabled
                                       << QString::fromStdString(alert(IDS_BATTERY_DISABLED, MB_ICONEXCLAMATION))
                                       << kNone << kNone;
-    QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << 4
+    QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << kStartupNoPowerSource
                                           << QString::fromStdString(alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION))
                                           << kNone << kNone;
 }
@@ -116,7 +117,7 @@ void tst_Startup::refusedSuspendNamesTheReason()
     harness.platform.powerState.accept = false;
     harness.platform.powerState.reason = "A program is blocking sleep: burning a disc";
 
-    QCOMPARE(harness.run({"-RUN"}), 6);
+    QCOMPARE(harness.run({"-RUN"}), kStartupSuspendFailed);
 
     QCOMPARE(harness.platform.powerState.requests.size(), 1u);
     const auto alerts = harness.alerts();
@@ -162,7 +163,7 @@ void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst()
             harness.platform.eventLoop.advance(1000);
     };
 
-    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), refused ? 6 : 0);
+    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), refused ? kStartupSuspendFailed : kStartupFinished);
 
     QCOMPARE(power.checks, std::vector<bool>{mode != 0});
     const auto& modals = harness.platform.eventLoop.modalRuns;
@@ -194,7 +195,7 @@ void tst_Startup::platformCheck()
     harness.platform.system.available = versionAvailable;
     harness.platform.system.platformId = static_cast<DWORD>(platformId);
 
-    QCOMPARE(harness.run({"/run"}), 101);
+    QCOMPARE(harness.run({"/run"}), kStartupUnsupported);
     QCOMPARE(harness.alerts(), std::vector<std::string>{alert(static_cast<UINT>(expectedString), MB_ICONSTOP)});
     // Nothing else was touched: no settings read, no status read.
     QCOMPARE(harness.platform.powerStatus.reads, 0);
@@ -206,7 +207,7 @@ void tst_Startup::unreadablePowerStatusShowsNoDialog()
     StartupHarness harness;
     harness.platform.powerStatus.status.reset();
 
-    QCOMPARE(harness.run(), 2);
+    QCOMPARE(harness.run(), kStartupNoPowerStatus);
     QCOMPARE(harness.alerts(), std::vector<std::string>{alert(IDS_NO_APM, MB_ICONSTOP)});
     QVERIFY(harness.platform.eventLoop.modalRuns.empty());
 }
@@ -223,10 +224,10 @@ void tst_Startup::interactive_data()
     QTest::addColumn<int>("expectedMode");
     QTest::addColumn<int>("expectedNice");
 
-    QTest::newRow("quit") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDCANCEL << 0 << false << kNone << kNone;
-    QTest::newRow("suspend on mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDOK << 0 << false << 0 << 1;
-    QTest::newRow("mains disabled, battery enabled") << AC_LINE_ONLINE << BATTERY_FLAG_HIGH << 0 << 1 << IDOK << 0 << false << 1 << 0;
-    QTest::newRow("nothing applies") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << 0 << 1 << IDOK << 4 << true << kNone << kNone;
+    QTest::newRow("quit") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDCANCEL << kStartupFinished << false << kNone << kNone;
+    QTest::newRow("suspend on mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDOK << kStartupFinished << false << 0 << 1;
+    QTest::newRow("mains disabled, battery enabled") << AC_LINE_ONLINE << BATTERY_FLAG_HIGH << 0 << 1 << IDOK << kStartupFinished << false << 1 << 0;
+    QTest::newRow("nothing applies") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << 0 << 1 << IDOK << kStartupNoPowerSource << true << kNone << kNone;
 }
 
 void tst_Startup::interactive()
@@ -275,7 +276,7 @@ void tst_Startup::failedSaveAfterSuspendIsReported()
         FakeUser::click(session.window(), IDOK);
     };
 
-    QCOMPARE(harness.run(), 0);
+    QCOMPARE(harness.run(), kStartupFinished);
 
     QCOMPARE(harness.alerts(), std::vector<std::string>{alert(IDS_SAVE_FAILED, MB_ICONSTOP)});
     // The run goes on with the values the user confirmed.
@@ -287,7 +288,7 @@ void tst_Startup::exceptionInTheDialogEndsTheRun()
     StartupHarness harness;
     harness.platform.eventLoop.onModal = [](platform::ModalSession&) { throw std::runtime_error("handler failed"); };
 
-    QCOMPARE(harness.run(), 5);
+    QCOMPARE(harness.run(), kStartupVetoed);
     QVERIFY(harness.platform.powerState.requests.empty());
     QVERIFY(harness.platform.profile.writtenEntries.empty());
     QVERIFY(!harness.app.m_pMainWnd);
@@ -314,7 +315,7 @@ void tst_Startup::countdown()
     QFETCH(bool, cancel);
 
     StartupHarness harness;
-    harness.platform.powerStatus.set(onMains ? 1 : 0, 1);
+    harness.platform.powerStatus.set(onMains ? AC_LINE_ONLINE : AC_LINE_OFFLINE, BATTERY_FLAG_HIGH);
     harness.setSetting("Grace Period", 3);
     harness.setSetting("Mains Mode", 0);
     harness.setSetting("Battery Mode", 1);
@@ -333,7 +334,7 @@ void tst_Startup::countdown()
         harness.platform.eventLoop.advance(1000);
     };
 
-    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), 0);
+    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), kStartupFinished);
 
     QCOMPARE(harness.platform.eventLoop.modalRuns.back(), static_cast<UINT>(IDD_COUNTDOWN));
     QCOMPARE(ticks, cancel ? 2 : 4);
@@ -355,7 +356,7 @@ void tst_Startup::negativeGracePeriodCountsFromZero()
         harness.platform.eventLoop.advance(1000);
     };
 
-    QCOMPARE(harness.run({"/run"}), 0);
+    QCOMPARE(harness.run({"/run"}), kStartupFinished);
     QCOMPARE(shown, std::string("0"));
     QCOMPARE(ticks, 1);
     QCOMPARE(harness.platform.powerState.requests.size(), 1u);
@@ -383,7 +384,7 @@ void tst_Startup::userChangesTheSettingsAndSuspends()
         }
     };
 
-    QCOMPARE(harness.run(), 0);
+    QCOMPARE(harness.run(), kStartupFinished);
 
     QCOMPARE(harness.platform.profile.writtenEntries.size(), 9u);
     SettingValues expected = kDefaultSettings;

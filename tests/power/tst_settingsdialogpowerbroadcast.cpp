@@ -3,8 +3,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "app/BatteryState.h"
 #include "platform/AnimationTarget.h"
 #include "platform/DesktopControl.h"
+#include "platform/WinPower.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
@@ -67,8 +69,8 @@ char* toString(const DialogState& state)
 
 const Shown kMainsStill{IDR_AVI_MAINS, 0, false};
 // Unplugged with the battery at 4 %: critical, a quarter and empty in turn.
-const DialogState kUnpluggedCritical{0, 5, 1, kMainsStill, {IDR_AVI_DISCHARGING, 3, true}};
-const DialogState kBatteryGone{0, 2, 0, kMainsStill, {IDR_AVI_NOBATTERY, 0, true}};
+const DialogState kUnpluggedCritical{FALSE, kBatteryStateCritical, TRUE, kMainsStill, {IDR_AVI_DISCHARGING, 3, true}};
+const DialogState kBatteryGone{FALSE, kBatteryStateOffMains, FALSE, kMainsStill, {IDR_AVI_NOBATTERY, 0, true}};
 
 // The numbers UPower gives its display device.
 constexpr uint kTypeBattery = 2;
@@ -102,14 +104,14 @@ void tst_SettingsDialogPowerBroadcast::followsThePowerWhileOpen()
 
     SettingsDialogRun run;
     platform::fake::FakePlatform& platform = run.harness.platform;
-    platform.powerStatus.set(1, 8);  // charging on mains
+    platform.powerStatus.set(AC_LINE_ONLINE, BATTERY_FLAG_CHARGING);
     DialogState unplugged;
     DialogState removed;
     run.run([&](platform::DialogWindow& window) {
-        platform.powerStatus.set(0, 4);
+        platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL);
         platform.powerEvents.fire(event);
         unplugged = stateOf(run, window);
-        platform.powerStatus.set(0, 128);
+        platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_NO_BATTERY);
         platform.powerEvents.fire(event);
         removed = stateOf(run, window);
     });
@@ -123,11 +125,11 @@ void tst_SettingsDialogPowerBroadcast::hearsItUnderTheAboutBox()
 {
     SettingsDialogRun run;
     platform::fake::FakePlatform& platform = run.harness.platform;
-    platform.powerStatus.set(1, 8);
+    platform.powerStatus.set(AC_LINE_ONLINE, BATTERY_FLAG_CHARGING);
     DialogState underneath;
     platform.eventLoop.onModal = [&](platform::ModalSession& session) {
         if (session.templateId() == IDD_ABOUTBOX) {
-            platform.powerStatus.set(0, 4);
+            platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_CRITICAL);
             platform.powerEvents.fire();
             FakeUser::click(session.window(), IDOK);
             return;

@@ -145,11 +145,11 @@ public:
     ~OpeningCounter() { TopLevelWindows::removeListener(this); }
     void windowOpened() override
     {
-        ++m_heard;
+        ++heard;
         if (onHearing)
             onHearing();
     }
-    int m_heard = 0;
+    int heard = 0;
     std::function<void()> onHearing;
 };
 
@@ -164,12 +164,12 @@ void tst_TopLevelWindows::listenersHearOfEachOpening()
 
     RecordingWindow drawn(qtDialog());
     QVERIFY(TopLevelWindows::anyOpen());
-    QCOMPARE(staying.m_heard, 1);
+    QCOMPARE(staying.heard, 1);
     QVERIFY(!leaving);
 
     staying.onHearing = nullptr;
     RecordingWindow onConsole(consoleDialog());
-    QCOMPARE(staying.m_heard, 2);
+    QCOMPARE(staying.heard, 2);
     drawn.close();
     onConsole.close();
     QVERIFY(!TopLevelWindows::anyOpen());
