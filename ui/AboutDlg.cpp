@@ -11,10 +11,12 @@ constexpr const char* kMailToPrefix = "mailto: ";
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CAboutDlg, CDialog)
     ON_BN_CLICKED(IDC_WEB_BUTTON, OnWebButton)
     ON_BN_CLICKED(IDC_EMAIL_BUTTON, OnMailButton)
 END_MESSAGE_MAP()
+// clang-format on
 
 CAboutDlg::CAboutDlg(const CString& strTitle, CWnd* pParent)
     : CDialog(IDD_ABOUTBOX, pParent), m_strEmail(kMakerEmail), m_strWebAddress(kMakerWebAddress), m_strTitle(strTitle)

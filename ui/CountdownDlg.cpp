@@ -7,9 +7,11 @@ constexpr UINT kCountdownTimerPeriodMs = 1000;
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CCountdownDlg, CDialog)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
+// clang-format on
 
 CCountdownDlg::CCountdownDlg(CWnd* pParent)
     : CDialog(IDD_COUNTDOWN, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME))

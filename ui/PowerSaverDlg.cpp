@@ -59,6 +59,7 @@ CPowerSaverApp& PowerSaverApp()
 
 }  // namespace
 
+// clang-format off
 BEGIN_MESSAGE_MAP(CPowerSaverDlg, CDialog)
     ON_WM_PAINT()
     ON_WM_QUERYDRAGICON()
@@ -70,6 +71,7 @@ BEGIN_MESSAGE_MAP(CPowerSaverDlg, CDialog)
     ON_MESSAGE(WM_POWERBROADCAST, OnPowerBroadcast)
     ON_WM_SYSCOMMAND()
 END_MESSAGE_MAP()
+// clang-format on
 
 CPowerSaverDlg::CPowerSaverDlg(CWnd* pParent)
     : CDialog(IDD_POWERSAVER_DIALOG, pParent), m_hIcon(AfxGetApp()->LoadIcon(IDR_MAINFRAME))

@@ -21,6 +21,7 @@ struct MessageMap {
 
 }  // namespace platform
 
+// clang-format off
 #define DECLARE_MESSAGE_MAP()                                       \
 protected:                                                          \
     static const ::platform::MessageMap* GetThisMessageMap();       \
@@ -78,3 +79,4 @@ protected:                                                          \
          static_cast<ThisClass&>(w).OnSysCommand(static_cast<UINT>(wParam), lParam);     \
          return 0;                                                                      \
      }},
+// clang-format on

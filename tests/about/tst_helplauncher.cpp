@@ -60,6 +60,7 @@ private slots:
 
 void tst_HelpLauncher::opensTheDocument_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("appName");
     QTest::addColumn<QString>("executable");
     QTest::addColumn<QStringList>("files");
@@ -83,6 +84,7 @@ void tst_HelpLauncher::opensTheDocument_data()
     QTest::newRow("blanks and quotes in the directory")
         << "Torpora" << "my \"apps\" it's/Torpora" << QStringList{"my \"apps\" it's/Torpora Help.Doc"}
         << "my \"apps\" it's/Torpora Help.Doc";
+    // clang-format on
 }
 
 void tst_HelpLauncher::opensTheDocument()

@@ -115,6 +115,7 @@ void tst_Package::declaresItselfAndItsDependencies()
 
 void tst_Package::installsItsFiles_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("linkTarget");
     QTest::addColumn<QSize>("pictureSize");
@@ -134,6 +135,7 @@ void tst_Package::installsItsFiles_data()
             << kIconTheme + directory + "/apps/torpora.png" << QString() << QSize(size, size);
     }
     QTest::newRow("scalable icon") << QString(kIconTheme) + "scalable/apps/torpora.svg" << QString() << QSize();
+    // clang-format on
 }
 
 void tst_Package::installsItsFiles()

@@ -104,6 +104,7 @@ private slots:
 
 void tst_Pictures::decodedByImageMagick_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("suffix");
@@ -116,6 +117,7 @@ void tst_Pictures::decodedByImageMagick_data()
                                 << QStringList{"BMP3 60 80 4"} << 16;
     QTest::newRow("bitmap 155") << QByteArray("BITMAP") << IDB_ABOUT_RIGHT << "bmp"
                                 << QStringList{"BMP3 100 80 8"} << 256;
+    // clang-format on
 }
 
 void tst_Pictures::decodedByImageMagick()

@@ -25,6 +25,7 @@ private slots:
 
 void tst_ShellFailures::openerStatusIsTheShellsAnswer_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("action");
     QTest::addColumn<int>("openerStatus");
     QTest::addColumn<QString>("alert");  // empty: none
@@ -40,6 +41,7 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer_data()
         QTest::addRow("%s, no application (4)", qPrintable(action)) << action << 4 << failure;
         QTest::addRow("%s, no tool (3)", qPrintable(action)) << action << 3 << failure;
     }
+    // clang-format on
 }
 
 void tst_ShellFailures::openerStatusIsTheShellsAnswer()

@@ -55,6 +55,7 @@ private slots:
 
 void tst_XdgOpenShell::handsOnOneArgument_data()
 {
+    // clang-format off
     // Paths are relative to a scratch directory; "=" marks the expected argument as given.
     QTest::addColumn<QString>("document");
     QTest::addColumn<QString>("file");
@@ -76,6 +77,7 @@ void tst_XdgOpenShell::handsOnOneArgument_data()
         << QString() << "=https://ostrelle.example/a b\"c'd" << QString() << "=https://ostrelle.example/a b\"c'd";
     QTest::newRow("mailto with its blank") << QString() << "=mailto: torpora@ostrelle.example" << QString()
                                            << "=mailto:torpora@ostrelle.example";
+    // clang-format on
 }
 
 void tst_XdgOpenShell::handsOnOneArgument()

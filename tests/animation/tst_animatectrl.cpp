@@ -153,6 +153,7 @@ void tst_AnimateCtrl::closeLeavesTheControlEmpty()
 
 void tst_AnimateCtrl::playsAtTheClipsRate_data()
 {
+    // clang-format off
     QTest::addColumn<int>("clip");
     QTest::addColumn<UINT>("from");
     QTest::addColumn<UINT>("to");
@@ -181,6 +182,7 @@ void tst_AnimateCtrl::playsAtTheClipsRate_data()
                                          << QList<int>{0, 0, 0} << false;
     QTest::newRow("from equal to to") << IDR_AVI_CHARGING << 3u << 3u << kEndlessly << DWORD(1000)
                                       << QList<int>{3, 3, 3} << false;
+    // clang-format on
 }
 
 void tst_AnimateCtrl::playsAtTheClipsRate()

@@ -42,6 +42,7 @@ private slots:
 
 void tst_AnimationWidget::paints_data()
 {
+    // clang-format off
     QTest::addColumn<quint32>("style");
     QTest::addColumn<int>("clip");
     QTest::addColumn<int>("frame");
@@ -55,6 +56,7 @@ void tst_AnimationWidget::paints_data()
     QTest::newRow("another frame, another size") << quint32(ACS_CENTER | ACS_TRANSPARENT) << IDR_AVI_CHARGING << 3
                                                  << QPoint(15, 9);
     QTest::newRow("unreadable clip") << quint32(ACS_CENTER) << 999 << 0 << QPoint();
+    // clang-format on
 }
 
 void tst_AnimationWidget::paints()

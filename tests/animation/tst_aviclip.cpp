@@ -148,6 +148,7 @@ void tst_AviClip::acceptedVariants()
 
 void tst_AviClip::rejectsDamage_data()
 {
+    // clang-format off
     QTest::addColumn<Damage>("damage");
 
     QTest::newRow("empty") << Damage([](QByteArray& bytes) { bytes.clear(); });
@@ -201,6 +202,7 @@ void tst_AviClip::rejectsDamage_data()
     });
     QTest::newRow("frame chunk larger than the frame")
         << Damage([](QByteArray& bytes) { putU32(bytes, bytes.indexOf("00db") + 4, 384 + 2); });
+    // clang-format on
 }
 
 void tst_AviClip::rejectsDamage()

@@ -53,6 +53,7 @@ private slots:
 
 void tst_ActivityMonitor::tick_data()
 {
+    // clang-format off
     QTest::addColumn<int>("dosBox");
     QTest::addColumn<int>("netActivity");
     QTest::addColumn<QString>("vms");
@@ -74,6 +75,7 @@ void tst_ActivityMonitor::tick_data()
     QTest::newRow("network on, too wide") << 1 << 0 << "zero" << "wide" << network << 0;
     QTest::newRow("both on, quiet") << 0 << 0 << "zero" << "zero" << all << 0;
     QTest::newRow("both on, dos box open") << 0 << 0 << "non-zero" << "zero" << all << 1;
+    // clang-format on
 }
 
 void tst_ActivityMonitor::tick()

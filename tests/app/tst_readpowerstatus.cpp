@@ -24,6 +24,7 @@ private slots:
 
 void tst_ReadPowerStatus::classification_data()
 {
+    // clang-format off
     QTest::addColumn<BYTE>("acLine");
     QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<int>("onMains");
@@ -47,6 +48,7 @@ void tst_ReadPowerStatus::classification_data()
     QTest::newRow("off, low and charging") << AC_LINE_OFFLINE << BYTE(BATTERY_FLAG_LOW | BATTERY_FLAG_CHARGING) << 0 << kBatteryStateOffMains << 1;
     QTest::newRow("unknown line, high") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 0 << kBatteryStateHigh << 1;
     QTest::newRow("line 2, no flag") << BYTE{2} << BYTE{0} << 0 << kBatteryStateOffMains << 1;
+    // clang-format on
 }
 
 void tst_ReadPowerStatus::classification()

@@ -56,6 +56,7 @@ private slots:
 
 void tst_Startup::unattended_data()
 {
+    // clang-format off
     QTest::addColumn<BYTE>("acLine");
     QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<int>("mainsEnable");
@@ -77,6 +78,7 @@ void tst_Startup::unattended_data()
     QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << kStartupNoPowerSource
                                           << QString::fromStdString(alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION))
                                           << kNone << kNone;
+    // clang-format on
 }
 
 void tst_Startup::unattended()
@@ -214,6 +216,7 @@ void tst_Startup::unreadablePowerStatusShowsNoDialog()
 
 void tst_Startup::interactive_data()
 {
+    // clang-format off
     QTest::addColumn<BYTE>("acLine");
     QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<int>("mainsEnable");
@@ -228,6 +231,7 @@ void tst_Startup::interactive_data()
     QTest::newRow("suspend on mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << IDOK << kStartupFinished << false << 0 << 1;
     QTest::newRow("mains disabled, battery enabled") << AC_LINE_ONLINE << BATTERY_FLAG_HIGH << 0 << 1 << IDOK << kStartupFinished << false << 1 << 0;
     QTest::newRow("nothing applies") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << 0 << 1 << IDOK << kStartupNoPowerSource << true << kNone << kNone;
+    // clang-format on
 }
 
 void tst_Startup::interactive()

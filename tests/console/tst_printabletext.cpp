@@ -22,6 +22,7 @@ private slots:
 
 void tst_PrintableText::escapesAndReplaces_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("shown");
 
@@ -51,6 +52,7 @@ void tst_PrintableText::escapesAndReplaces_data()
     QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << kReplacement + kReplacement + kReplacement;
     QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80\xF8") << kReplacement.repeated(5);
     QTest::newRow("the last code point") << QByteArray("\xF4\x8F\xBF\xBF") << QByteArray("\xF4\x8F\xBF\xBF");
+    // clang-format on
 }
 
 void tst_PrintableText::escapesAndReplaces()

@@ -57,10 +57,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// clang-format off
 BEGIN_MESSAGE_MAP(TestDialog, CDialog)
     ON_BN_CLICKED(IDC_APPLY, OnApply)
     ON_WM_TIMER()
 END_MESSAGE_MAP()
+// clang-format on
 
 }  // namespace
 

@@ -237,6 +237,7 @@ private slots:
 
 void tst_SettingsProfileStore::fileKinds_data()
 {
+    // clang-format off
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QByteArray>("read");     // of "Grace Period"
     QTest::addColumn<QString>("holder");      // where the saved settings are, or empty when the save fails
@@ -278,6 +279,7 @@ void tst_SettingsProfileStore::fileKinds_data()
         << Kind::kLinkToNullDevice << QByteArray("none") << QString() << QByteArray();
     QTest::newRow("symlink to a directory") << Kind::kLinkToDirectory << QByteArray("none") << QString() << QByteArray();
     QTest::newRow("symlink to nothing") << Kind::kDanglingLink << QByteArray("none") << QString() << QByteArray();
+    // clang-format on
 }
 
 // Reading gives what the file holds, or the defaults for what is no settings
@@ -317,6 +319,7 @@ void tst_SettingsProfileStore::fileKinds()
 
 void tst_SettingsProfileStore::handEditedValues_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QByteArray>("read");  // of "Grace Period"
 
@@ -333,6 +336,7 @@ void tst_SettingsProfileStore::handEditedValues_data()
     QTest::newRow("under an unclosed header") << QByteArray("[Settings\nGrace Period=5\n") << QByteArray("none");
     QTest::newRow("commented out with ;") << QByteArray("[Settings]\n;Grace Period=5\n") << QByteArray("none");
     QTest::newRow("commented out with #") << QByteArray("[Settings]\n # Grace Period=5\n") << QByteArray("none");
+    // clang-format on
 }
 
 void tst_SettingsProfileStore::handEditedValues()

@@ -195,6 +195,7 @@ std::unique_ptr<platform::LogindPowerStateControl> tst_LogindPowerState::control
 
 void tst_LogindPowerState::asksWithFlags_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("toDisk");
     QTest::addColumn<bool>("force");
     QTest::addColumn<QStringList>("calls");
@@ -205,6 +206,7 @@ void tst_LogindPowerState::asksWithFlags_data()
     QTest::newRow("to disk, applications first") << true << false
                                                  << QStringList{"ListInhibitors", "HibernateWithFlags 1"};
     QTest::newRow("to disk, just do it") << true << true << QStringList{"HibernateWithFlags 16"};
+    // clang-format on
 }
 
 void tst_LogindPowerState::asksWithFlags()
@@ -222,6 +224,7 @@ void tst_LogindPowerState::asksWithFlags()
 
 void tst_LogindPowerState::fallsBackToPlainCall_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("withFlagsCode");  // null: logind has no *WithFlags methods
     QTest::addColumn<bool>("toDisk");
     QTest::addColumn<bool>("force");
@@ -238,6 +241,7 @@ void tst_LogindPowerState::fallsBackToPlainCall_data()
                                                << QStringList{"SuspendWithFlags 16", "Suspend true"};
     QTest::newRow("skip flag unknown, to disk") << rejectsSkipFlag << true << true
                                                 << QStringList{"HibernateWithFlags 16", "Hibernate true"};
+    // clang-format on
 }
 
 void tst_LogindPowerState::fallsBackToPlainCall()
@@ -256,6 +260,7 @@ void tst_LogindPowerState::fallsBackToPlainCall()
 
 void tst_LogindPowerState::honoursSleepInhibitors_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("inhibitors");  // what ListInhibitors returns, in Python
     QTest::addColumn<bool>("force");
     QTest::addColumn<bool>("suspended");
@@ -285,6 +290,7 @@ void tst_LogindPowerState::honoursSleepInhibitors_data()
         << true << QString() << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
     QTest::newRow("forced past a blocker") << backup << true << true << QString()
                                            << QStringList{"SuspendWithFlags 16"};
+    // clang-format on
 }
 
 void tst_LogindPowerState::honoursSleepInhibitors()
@@ -306,6 +312,7 @@ void tst_LogindPowerState::honoursSleepInhibitors()
 
 void tst_LogindPowerState::reportsRefusal_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("method");
     QTest::addColumn<QString>("inSignature");
     QTest::addColumn<QString>("code");
@@ -341,6 +348,7 @@ void tst_LogindPowerState::reportsRefusal_data()
         << "ListInhibitors" << ""
         << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Listing denied"))
         << false << false << "Listing denied" << QStringList{"ListInhibitors"};
+    // clang-format on
 }
 
 void tst_LogindPowerState::reportsRefusal()

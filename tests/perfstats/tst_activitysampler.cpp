@@ -97,6 +97,7 @@ void tst_ActivitySampler::countsVirtualMachinesAtEverySample()
 
 void tst_ActivitySampler::nfsServerActivity_data()
 {
+    // clang-format off
     // The server's state at each sample, separated by "|", and "bytes writes" of each sample.
     QTest::addColumn<QString>("states");
     QTest::addColumn<QString>("expected");
@@ -112,6 +113,7 @@ void tst_ActivitySampler::nfsServerActivity_data()
     QTest::newRow("NFSv4 only") << "0 0 - 5|0 0 - 9" << "0 0|0 4";
     QTest::newRow("version enabled while running") << "0 0 5 -|0 0 6 900|0 0 6 901" << "0 0|0 1|0 1";
     QTest::newRow("saturates") << "0 0 0 0|8589934592 1 4294967296 4294967296" << "0 0|4294967295 4294967295";
+    // clang-format on
 }
 
 void tst_ActivitySampler::nfsServerActivity()

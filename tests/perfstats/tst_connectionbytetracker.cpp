@@ -32,6 +32,7 @@ private slots:
 
 void tst_ConnectionByteTracker::addsUpWhatMoved_data()
 {
+    // clang-format off
     // Listings one after the other, separated by "|", and what each call returns.
     QTest::addColumn<QString>("listings");
     QTest::addColumn<QString>("moved");
@@ -52,6 +53,7 @@ void tst_ConnectionByteTracker::addsUpWhatMoved_data()
     QTest::newRow("new, listed twice, counts once") << "|1:10:0,1:10:0" << "0 10";
     QTest::newRow("sum saturates") << "1:0:0,2:0:0|1:18446744073709551615:18446744073709551615,2:1:1"
                                    << "0 18446744073709551615";
+    // clang-format on
 }
 
 void tst_ConnectionByteTracker::addsUpWhatMoved()

@@ -135,6 +135,7 @@ private slots:
 
 void tst_FileSharingTraffic::filtersByPort_data()
 {
+    // clang-format off
     QTest::addColumn<LoopbackConnection::Family>("family");
     // "p" stands for the server's port, "a..b" for a range of ports.
     QTest::addColumn<QStringList>("ports");
@@ -152,6 +153,7 @@ void tst_FileSharingTraffic::filtersByPort_data()
         QTest::addRow("%s, other ports", name) << family << QStringList{"139", "445", "2049"} << false;
         QTest::addRow("%s, last of the most ports", name) << family << QStringList{"1..1023", "p"} << true;
     }
+    // clang-format on
 }
 
 void tst_FileSharingTraffic::filtersByPort()
@@ -284,6 +286,7 @@ void tst_FileSharingTraffic::refreshAsksForEachConnection()
 
 void tst_FileSharingTraffic::parsesReplies_data()
 {
+    // clang-format off
     using Status = FileSharingTraffic::ReplyStatus;
     QTest::addColumn<QByteArray>("datagram");
     QTest::addColumn<Status>("status");
@@ -338,6 +341,7 @@ void tst_FileSharingTraffic::parsesReplies_data()
     QTest::newRow("stray bytes after the last message") << oneSocket + QByteArray(7, '\x55') << Status::kMore
                                                         << "1234605616436508552:1000:2000";
     QTest::newRow("empty") << QByteArray() << Status::kMore << "";
+    // clang-format on
 }
 
 void tst_FileSharingTraffic::parsesReplies()

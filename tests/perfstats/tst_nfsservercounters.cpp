@@ -53,6 +53,7 @@ private slots:
 
 void tst_NfsServerCounters::parsesTotals_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("expected");
 
@@ -80,6 +81,7 @@ void tst_NfsServerCounters::parsesTotals_data()
     QTest::newRow("empty") << QByteArray() << "- - - -";
     QTest::newRow("binary") << QByteArray("\0io 1 2\n\xff\xfe", 10) << "- - - -";
     QTest::newRow("no final newline") << QByteArray("io 7 8") << "7 8 - -";
+    // clang-format on
 }
 
 void tst_NfsServerCounters::parsesTotals()

@@ -42,6 +42,7 @@ FixtureProcess process(const QByteArray& name, const QByteArray& exe = {}, char 
 
 void tst_ProcessCensus::countsEmulatorsAndVirtualMachines_data()
 {
+    // clang-format off
     QTest::addColumn<FixtureProcess>("candidate");
     QTest::addColumn<bool>("counted");
 
@@ -75,6 +76,7 @@ void tst_ProcessCensus::countsEmulatorsAndVirtualMachines_data()
     QTest::newRow("empty") << process("") << false;
     QTest::newRow("name after a newline") << process("bash\nqemu-kvm") << false;
     QTest::newRow("longer than a read") << process(QByteArray(5000, 'q')) << false;
+    // clang-format on
 }
 
 void tst_ProcessCensus::countsEmulatorsAndVirtualMachines()

@@ -128,6 +128,7 @@ void tst_PowerBroadcaster::init()
 
 void tst_PowerBroadcaster::upowerReportsAreBroadcast_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("batteryFirst");
     QTest::addColumn<MockCall>("report");
 
@@ -148,6 +149,7 @@ void tst_PowerBroadcaster::upowerReportsAreBroadcast_data()
         << QStringLiteral("removed")
         << MockCall{kMockInterface, QStringLiteral("RemoveDevice"),
                     {QVariant::fromValue(QDBusObjectPath(devicePath(QStringLiteral("removed"))))}};
+    // clang-format on
 }
 
 void tst_PowerBroadcaster::upowerReportsAreBroadcast()

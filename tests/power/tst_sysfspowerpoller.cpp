@@ -51,6 +51,7 @@ void tst_SysfsPowerPoller::init()
 
 void tst_SysfsPowerPoller::tellsAChangeBetweenTwoReads_data()
 {
+    // clang-format off
     QTest::addColumn<TreeChange>("change");
     QTest::addColumn<int>("told");
 
@@ -66,6 +67,7 @@ void tst_SysfsPowerPoller::tellsAChangeBetweenTwoReads_data()
     }) << 0;
     QTest::newRow("the class itself gone")
         << TreeChange([](SysfsTree& tree) { return tree.removeAll(); }) << 1;
+    // clang-format on
 }
 
 void tst_SysfsPowerPoller::tellsAChangeBetweenTwoReads()

@@ -61,6 +61,7 @@ private slots:
 
 void tst_SysfsPowerReader::reads_data()
 {
+    // clang-format off
     QTest::addColumn<Supplies>("supplies");
     QTest::addColumn<PowerObservation>("expected");
 
@@ -149,6 +150,7 @@ void tst_SysfsPowerReader::reads_data()
                     {"BAT0", battery("Discharging", "30", "Low")},
                     {"BAT1", {{"type", "Battery"}, {"present", "0"}}}}
         << laptop(Mains::kOffline, false, 30, Level::kLow);
+    // clang-format on
 }
 
 void tst_SysfsPowerReader::reads()

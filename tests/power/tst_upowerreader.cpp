@@ -84,6 +84,7 @@ private:
 
 void tst_UPowerReader::mapsProperties_data()
 {
+    // clang-format off
     QTest::addColumn<QVariantMap>("daemonProperties");
     QTest::addColumn<QVariantMap>("deviceProperties");
     QTest::addColumn<PowerObservation>("expected");
@@ -129,6 +130,7 @@ void tst_UPowerReader::mapsProperties_data()
     QTest::newRow("battery not present") << daemon(false)
                                          << displayDevice(kTypeBattery, 0, 0.0, false, kWarningNone)
                                          << PowerObservation{.mains = Mains::kOnline};
+    // clang-format on
 }
 
 void tst_UPowerReader::mapsProperties()
@@ -171,6 +173,7 @@ void tst_UPowerReader::rejectsUnexpectedReplies()
 
 void tst_UPowerReader::readsTheDaemonOverTheBus_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("onBattery");
     QTest::addColumn<uint>("type");
     QTest::addColumn<uint>("state");
@@ -185,6 +188,7 @@ void tst_UPowerReader::readsTheDaemonOverTheBus_data()
                                        << battery(Mains::kOnline, true, 57, Level::kNormal);
     QTest::newRow("desktop without battery") << false << kTypeUnknown << 0u << 0.0 << false << kWarningNone
                                              << PowerObservation{.mains = Mains::kOnline};
+    // clang-format on
 }
 
 // The types that arrive over the wire are the ones the mapping expects.

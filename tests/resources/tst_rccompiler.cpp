@@ -50,6 +50,7 @@ private slots:
 
 void tst_RcCompiler::dialogHeader_data()
 {
+    // clang-format off
     QTest::addColumn<int>("id");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<quint32>("style");
@@ -68,6 +69,7 @@ void tst_RcCompiler::dialogHeader_data()
     QTest::newRow("DIALOG with braces and no options, hex ID")
         << 0xC9 << QRect(0, 0, 50, 40) << quint32(WS_POPUP | WS_BORDER | WS_SYSMENU)
         << quint32(0) << QString() << QString() << 0 << 0 << false << 0;
+    // clang-format on
 }
 
 void tst_RcCompiler::dialogHeader()
@@ -88,6 +90,7 @@ void tst_RcCompiler::dialogHeader()
 
 void tst_RcCompiler::controls_data()
 {
+    // clang-format off
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("className");
@@ -148,6 +151,7 @@ void tst_RcCompiler::controls_data()
     QTest::newRow("a bit set before NOT is cleared again")
         << 19 << 117 << "button" << "Set, then not" << 0 << rect
         << quint32(kChild | BS_PUSHBUTTON | BS_MULTILINE | WS_TABSTOP) << 0u;
+    // clang-format on
 }
 
 void tst_RcCompiler::controls()
@@ -220,6 +224,7 @@ void tst_RcCompiler::absentResourcesAreNotFound()
 
 void tst_RcCompiler::errors_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<QByteArray>("header");
     QTest::addColumn<QString>("message");
@@ -246,6 +251,7 @@ void tst_RcCompiler::errors_data()
     QTest::newRow("missing binary file")
         << QByteArray("\n1 AVI \"missing.avi\"\n") << QByteArray()
         << "bad.rc:2: cannot read binary file 'missing.avi'";
+    // clang-format on
 }
 
 void tst_RcCompiler::errors()

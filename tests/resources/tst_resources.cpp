@@ -46,6 +46,7 @@ private slots:
 
 void tst_Resources::templates_data()
 {
+    // clang-format off
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("fontFace");
@@ -68,6 +69,7 @@ void tst_Resources::templates_data()
         << quint32(DS_SYSMODAL | DS_CENTER | DS_SETFOREGROUND | DS_ABSALIGN | WS_POPUP | WS_CAPTION
                    | WS_SYSMENU)
         << 0u << 2;
+    // clang-format on
 }
 
 void tst_Resources::templates()
@@ -97,6 +99,7 @@ void tst_Resources::templates()
 
 void tst_Resources::mainDialogOrder_data()
 {
+    // clang-format off
     QTest::addColumn<int>("index");
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("className");
@@ -121,6 +124,7 @@ void tst_Resources::mainDialogOrder_data()
     };
     for (int index = 0; index < order.size(); ++index)
         QTest::addRow("#%d", index + 1) << index << order[index].first << order[index].second;
+    // clang-format on
 }
 
 void tst_Resources::mainDialogOrder()
@@ -161,6 +165,7 @@ void tst_Resources::rectangles()
 
 void tst_Resources::controlStyles_data()
 {
+    // clang-format off
     QTest::addColumn<int>("dialogId");
     QTest::addColumn<int>("index");
     QTest::addColumn<quint32>("mask");
@@ -219,6 +224,7 @@ void tst_Resources::controlStyles_data()
     QTest::newRow("About web address: read-only, wraps, no tab stop")
         << IDD_ABOUTBOX << 8 << quint32(ES_AUTOHSCROLL | ES_MULTILINE | ES_READONLY | WS_TABSTOP)
         << quint32(ES_MULTILINE | ES_READONLY) << 0u;
+    // clang-format on
 }
 
 void tst_Resources::controlStyles()
@@ -279,6 +285,7 @@ void tst_Resources::everyStringSymbolHasAString()
 
 void tst_Resources::wording_data()
 {
+    // clang-format off
     QTest::addColumn<uint>("id");
     QTest::addColumn<QString>("text");
 
@@ -294,6 +301,7 @@ void tst_Resources::wording_data()
         << uint(IDS_NO_APM)
         << "There seems to be a problem with the\nAdvanced Power Management on your\ncomputer. "
            "Please ensure that it is installed.";
+    // clang-format on
 }
 
 void tst_Resources::wording()

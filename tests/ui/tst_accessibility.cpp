@@ -79,6 +79,7 @@ void tst_Accessibility::settingsDialogControls()
 
 void tst_Accessibility::animationsTellThePowerStatus_data()
 {
+    // clang-format off
     QTest::addColumn<BYTE>("lineStatus");
     QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<QString>("mains");
@@ -89,6 +90,7 @@ void tst_Accessibility::animationsTellThePowerStatus_data()
     QTest::newRow("off mains, high") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << "Not on mains power" << "Battery discharging, charge high";
     QTest::newRow("off mains, critical") << AC_LINE_OFFLINE << BATTERY_FLAG_CRITICAL << "Not on mains power" << "Battery discharging, charge critical";
     QTest::newRow("no battery") << AC_LINE_ONLINE << BATTERY_FLAG_NO_BATTERY << "On mains power" << "No battery";
+    // clang-format on
 }
 
 void tst_Accessibility::animationsTellThePowerStatus()

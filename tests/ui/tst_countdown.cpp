@@ -83,6 +83,7 @@ private slots:
 
 void tst_Countdown::ticks_data()
 {
+    // clang-format off
     QTest::addColumn<int>("seconds");
     QTest::addColumn<QString>("expected");  // per tick: beeps, flash (1 = invert), number shown after it
 
@@ -90,6 +91,7 @@ void tst_Countdown::ticks_data()
                         << "1,0,9 1,1,8 1,0,7 1,1,6 1,0,5 1,1,4 1,0,3 2,1,2 2,0,1 2,1,0 2,0,0";
     QTest::newRow("1") << 1 << "2,1,0 2,0,0";
     QTest::newRow("0") << 0 << "2,0,0";
+    // clang-format on
 }
 
 void tst_Countdown::ticks()

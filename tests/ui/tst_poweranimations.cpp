@@ -49,6 +49,7 @@ private slots:
 
 void tst_PowerAnimations::batteryClip_data()
 {
+    // clang-format off
     QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<BYTE>("acLine");
     QTest::addColumn<int>("clip");
@@ -64,6 +65,7 @@ void tst_PowerAnimations::batteryClip_data()
     QTest::newRow("low") << BATTERY_FLAG_LOW << AC_LINE_OFFLINE << IDR_AVI_DISCHARGING << 2 << true;
     QTest::newRow("critical") << BATTERY_FLAG_CRITICAL << AC_LINE_OFFLINE << IDR_AVI_DISCHARGING << 3 << true;
     QTest::newRow("on mains, no single flag") << BYTE(BATTERY_FLAG_HIGH | BATTERY_FLAG_CHARGING) << AC_LINE_ONLINE << IDR_AVI_DISCHARGING << 0 << false;
+    // clang-format on
 }
 
 void tst_PowerAnimations::batteryClip()

@@ -300,6 +300,7 @@ void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
 
 void tst_PowerSaverDlg::tabGoesOnFromWhereTheFocusIs_data()
 {
+    // clang-format off
     QTest::addColumn<int>("from");
     QTest::addColumn<bool>("clicked");  // else the focus is put there
     QTest::addColumn<bool>("forward");
@@ -314,6 +315,7 @@ void tst_PowerSaverDlg::tabGoesOnFromWhereTheFocusIs_data()
     QTest::newRow("back from a second button") << IDC_BATTERY_DISK << false << false << IDC_BATTERY_ENABLE;
     QTest::newRow("past the last control to the first") << IDCANCEL << false << true << IDC_MAINS_ENABLE;
     QTest::newRow("before the first control to the last") << IDC_MAINS_ENABLE << false << false << IDCANCEL;
+    // clang-format on
 }
 
 void tst_PowerSaverDlg::tabGoesOnFromWhereTheFocusIs()
