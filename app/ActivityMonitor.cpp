@@ -23,9 +23,9 @@ void ProbeValue(LPCSTR lpszValueName)
     DWORD dwValue = 0;
     DWORD dwType = 0;
     DWORD cbValue = sizeof dwValue;
-    if (RegQueryValueExA(g_hPerfStatKey, lpszValueName, nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwValue),
-                         &cbValue) == ERROR_SUCCESS &&
-        dwValue != 0)
+    if (RegQueryValueExA(g_hPerfStatKey, lpszValueName, nullptr, &dwType, reinterpret_cast<LPBYTE>(&dwValue), &cbValue)
+            == ERROR_SUCCESS
+        && dwValue != 0)
         g_bActivitySeen = 1;
 }
 

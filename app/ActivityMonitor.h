@@ -1,7 +1,7 @@
 #pragma once
 // The activity monitor's process-wide state: its probe switches, what it saw and its key.
-#include "platform/afx/Afx.h"
 #include "platform/WinReg.h"
+#include "platform/afx/Afx.h"
 
 // The probes run while their switch is 0; any other value keeps them off.
 extern int g_nDosBox;

@@ -19,8 +19,8 @@ bool EqualsIgnoringCase(LPCSTR text, LPCSTR word)
         const size_t textLength = std::mbrtowc(&textChar, text, static_cast<size_t>(textEnd - text), &textState);
         const size_t wordLength = std::mbrtowc(&wordChar, word, static_cast<size_t>(wordEnd - word), &wordState);
         // Bytes that are no character of the locale match nothing.
-        if (textLength == 0 || textLength > static_cast<size_t>(textEnd - text) || wordLength == 0 ||
-            wordLength > static_cast<size_t>(wordEnd - word))
+        if (textLength == 0 || textLength > static_cast<size_t>(textEnd - text) || wordLength == 0
+            || wordLength > static_cast<size_t>(wordEnd - word))
             return false;
         if (std::towlower(static_cast<wint_t>(textChar)) != std::towlower(static_cast<wint_t>(wordChar)))
             return false;

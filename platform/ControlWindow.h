@@ -26,9 +26,7 @@ public:
     virtual void setCheckState(int state) = 0;
 
 protected:
-    ControlWindow(DialogWindow& dialog, const res::ControlTemplate& control) : m_dialog(dialog), m_template(control)
-    {
-    }
+    ControlWindow(DialogWindow& dialog, const res::ControlTemplate& control) : m_dialog(dialog), m_template(control) {}
 
 private:
     DialogWindow& m_dialog;

@@ -1,8 +1,8 @@
 // The registry calls, on the dynamic statistics service.
 #include <cstring>
 #include <memory>
-#include <span>
 #include <set>
+#include <span>
 
 #include "platform/Platform.h"
 #include "platform/WinReg.h"

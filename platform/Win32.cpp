@@ -4,11 +4,11 @@
 #include <memory>
 
 #include "platform/ModalStack.h"
-#include "platform/Window.h"
 #include "platform/Platform.h"
 #include "platform/WinPower.h"
 #include "platform/WinUser.h"
 #include "platform/WinVersion.h"
+#include "platform/Window.h"
 #include "platform/resources/Resources.h"
 
 int MulDiv(int number, int numerator, int denominator)

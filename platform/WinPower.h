@@ -5,9 +5,9 @@
 #include "platform/WinTypes.h"
 
 struct SYSTEM_POWER_STATUS {
-    BYTE ACLineStatus = 255;       // 0 off line, 1 on line, 255 unknown
-    BYTE BatteryFlag = 255;        // 1 high, 2 low, 4 critical, 8 charging, 128 no system battery, 255 unknown
-    BYTE BatteryLifePercent = 255; // 0..100, 255 unknown
+    BYTE ACLineStatus = 255;        // 0 off line, 1 on line, 255 unknown
+    BYTE BatteryFlag = 255;         // 1 high, 2 low, 4 critical, 8 charging, 128 no system battery, 255 unknown
+    BYTE BatteryLifePercent = 255;  // 0..100, 255 unknown
     BYTE SystemStatusFlag = 0;
     DWORD BatteryLifeTime = 0xFFFFFFFFu;
     DWORD BatteryFullLifeTime = 0xFFFFFFFFu;

@@ -42,7 +42,8 @@ std::optional<std::filesystem::path> FindHelpFile(const CString& strHelpFile)
     if (!directory)
         return std::nullopt;
     for (const std::filesystem::path& candidate :
-         {*directory / strHelpFile.str(), (*directory / kInstalledDataDirectory / strHelpFile.str()).lexically_normal()}) {
+         {*directory / strHelpFile.str(),
+          (*directory / kInstalledDataDirectory / strHelpFile.str()).lexically_normal()}) {
         std::error_code error;
         if (std::filesystem::is_regular_file(candidate, error))
             return candidate;

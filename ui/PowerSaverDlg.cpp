@@ -32,13 +32,20 @@ constexpr struct {
     int nIDControl;
     UINT nIDText;
 } kToolTips[] = {
-    {IDC_MAINS_RAM, IDS_TIP_RAM},           {IDC_MAINS_DISK, IDS_TIP_DISK},
-    {IDC_BATTERY_RAM, IDS_TIP_RAM},         {IDC_BATTERY_DISK, IDS_TIP_DISK},
-    {IDC_MAINS_NICE, IDS_TIP_NICENESS},     {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
-    {IDC_BATTERY_NICE, IDS_TIP_NICENESS},   {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
-    {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE}, {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
-    {IDOK, IDS_TIP_SUSPEND},                {IDC_APPLY, IDS_TIP_APPLY},
-    {IDC_GRACE_PERIOD, IDS_TIP_GRACE},      {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
+    {IDC_MAINS_RAM, IDS_TIP_RAM},
+    {IDC_MAINS_DISK, IDS_TIP_DISK},
+    {IDC_BATTERY_RAM, IDS_TIP_RAM},
+    {IDC_BATTERY_DISK, IDS_TIP_DISK},
+    {IDC_MAINS_NICE, IDS_TIP_NICENESS},
+    {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
+    {IDC_BATTERY_NICE, IDS_TIP_NICENESS},
+    {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
+    {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE},
+    {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
+    {IDOK, IDS_TIP_SUSPEND},
+    {IDC_APPLY, IDS_TIP_APPLY},
+    {IDC_GRACE_PERIOD, IDS_TIP_GRACE},
+    {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
     {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
 };
 
@@ -152,9 +159,10 @@ void CPowerSaverDlg::PlayPowerAnimations()
         nClip = IDR_AVI_CHARGING;
     m_animBattery.Open(nClip);
     const bool bKnownState = m_nBatteryState >= kBatteryStateOnMains && m_nBatteryState <= kBatteryStateCritical;
-    SetWindowTextFromString(m_animBattery, !m_bBatteryPresent ? IDS_ANIM_NO_BATTERY
-                                           : bKnownState      ? kBatteryAnimationNames[m_nBatteryState]
-                                                              : IDS_ANIM_NOT_CHARGING);
+    SetWindowTextFromString(m_animBattery,
+                            !m_bBatteryPresent ? IDS_ANIM_NO_BATTERY
+                                : bKnownState  ? kBatteryAnimationNames[m_nBatteryState]
+                                               : IDS_ANIM_NOT_CHARGING);
 
     if (!m_bBatteryPresent) {
         m_animBattery.Play(0, AnimationTarget::kLastFrame, AnimationTarget::kEndlessly);

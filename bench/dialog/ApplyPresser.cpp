@@ -15,9 +15,7 @@ std::chrono::microseconds since(const QElapsedTimer& clock)
 }  // namespace
 
 ApplyPresser::ApplyPresser(int presses, std::chrono::milliseconds interval, std::function<void(const Latencies&)> done)
-    : m_presses(presses)
-    , m_interval(interval)
-    , m_done(std::move(done))
+    : m_presses(presses), m_interval(interval), m_done(std::move(done))
 {
 }
 

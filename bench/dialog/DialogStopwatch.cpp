@@ -1,13 +1,13 @@
 #include "DialogStopwatch.h"
 
 #include <QDialog>
-#include <algorithm>
-#include <string>
 #include <QEvent>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -76,9 +76,9 @@ void DialogStopwatch::startHolding(QDialog* dialog)
 {
     m_cpuAtFirstPaint = cpuTime(usageNow());
     if (m_presses > 0) {
-        m_presser = std::make_unique<ApplyPresser>(m_presses, kPressInterval, [this](const ApplyPresser::Latencies& all) {
-            report(latencyFigures(all).c_str());
-        });
+        m_presser = std::make_unique<ApplyPresser>(
+            m_presses, kPressInterval,
+            [this](const ApplyPresser::Latencies& all) { report(latencyFigures(all).c_str()); });
         if (!m_presser->start(*dialog)) {
             std::fprintf(stderr, "the dialog has no Apply button\n");
             std::_Exit(2);
@@ -93,8 +93,8 @@ void DialogStopwatch::startHolding(QDialog* dialog)
 void DialogStopwatch::report(const char* figures) const
 {
     const rusage usage = usageNow();
-    std::printf("cpu_us=%lld max_rss_kb=%ld%s\n",
-                static_cast<long long>((cpuTime(usage) - m_cpuAtFirstPaint).count()), usage.ru_maxrss, figures);
+    std::printf("cpu_us=%lld max_rss_kb=%ld%s\n", static_cast<long long>((cpuTime(usage) - m_cpuAtFirstPaint).count()),
+                usage.ru_maxrss, figures);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -39,8 +39,7 @@ public:
             if (child == 0) {
                 ::close(pipe[1]);
                 char byte;
-                while (::read(pipe[0], &byte, 1) > 0) {
-                }
+                while (::read(pipe[0], &byte, 1) > 0) {}
                 ::_exit(0);
             }
             if (child < 0)

@@ -81,7 +81,10 @@ public:
             ::close(fd);
     }
     // False when the listeners could not be made (port 445 needs root, and a free port).
-    bool isValid() const { return std::ranges::none_of(m_sockets, [](int fd) { return fd < 0; }); }
+    bool isValid() const
+    {
+        return std::ranges::none_of(m_sockets, [](int fd) { return fd < 0; });
+    }
 
     void openUnrelatedConnection()
     {
@@ -133,7 +136,8 @@ private:
     std::uint16_t m_unrelatedPort = 0;
 };
 
-constexpr const char* kNoServer = "cannot listen on port 445 (needs root and a free port; try a private network namespace)";
+constexpr const char* kNoServer =
+    "cannot listen on port 445 (needs root and a free port; try a private network namespace)";
 
 // The file-sharing part of a sample alone: the rest is the same in every setting.
 void BM_FileSharingThisMachine(benchmark::State& state)

@@ -48,10 +48,7 @@ constexpr auto kGiveUp = std::chrono::seconds(5);
 
 class Socket {
 public:
-    explicit Socket(int fd = -1)
-        : m_fd(fd)
-    {
-    }
+    explicit Socket(int fd = -1) : m_fd(fd) {}
     ~Socket()
     {
         if (m_fd >= 0)
@@ -143,8 +140,7 @@ void detectionLatency(benchmark::State& state, bool onANewConnection)
         state.SetIterationTime(latency.count());
         latencies.push_back(latency.count());
         // The connections the listener queued are dropped with it.
-        while (Socket(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)).fd() >= 0) {
-        }
+        while (Socket(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)).fd() >= 0) {}
     }
     std::ranges::sort(latencies);
     state.counters["median_ms"] = latencies[latencies.size() / 2] * 1e3;

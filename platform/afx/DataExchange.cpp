@@ -2,8 +2,8 @@
 
 #include <charconv>
 #include <cstdint>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 
 #include "platform/DesktopControl.h"
@@ -45,8 +45,8 @@ bool ParseNumber(std::string_view text, T& value)
     if (error != std::errc() || end != text.data() + text.size())
         return false;
     const std::int64_t signedValue = negative ? -magnitude : magnitude;
-    if (signedValue < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        signedValue > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+    if (signedValue < static_cast<std::int64_t>(std::numeric_limits<T>::min())
+        || signedValue > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
         return false;
     value = static_cast<T>(signedValue);
     return true;

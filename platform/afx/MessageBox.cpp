@@ -10,7 +10,7 @@ int AfxMessageBox(LPCSTR lpszText, UINT nType)
     CWinApp* app = AfxGetApp();
     const std::string caption = app ? app->m_pszAppName : "";
     return platform::current().alerts->messageBox(platform::ModalStack::activeWindow(), lpszText ? lpszText : "",
-                                                   caption, nType);
+                                                  caption, nType);
 }
 
 int AfxMessageBox(UINT nIDPrompt, UINT nType)

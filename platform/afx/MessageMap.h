@@ -15,7 +15,7 @@ struct MessageMapEntry {
 };
 
 struct MessageMap {
-    const MessageMap* (*base)();  // null for the root
+    const MessageMap* (*base)();     // null for the root
     const MessageMapEntry* entries;  // ends with an entry whose handler is null
 };
 

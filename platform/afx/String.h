@@ -20,7 +20,11 @@ public:
     operator LPCSTR() const { return m_text.c_str(); }
     const std::string& str() const { return m_text; }
 
-    CString& operator+=(const CString& other) { m_text += other.m_text; return *this; }
+    CString& operator+=(const CString& other)
+    {
+        m_text += other.m_text;
+        return *this;
+    }
     friend CString operator+(CString left, const CString& right) { return left += right; }
     friend bool operator==(const CString& left, const CString& right) = default;
 

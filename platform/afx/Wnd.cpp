@@ -175,9 +175,9 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         for (const platform::MessageMapEntry* entry = map->entries; entry->handler; ++entry) {
             if (entry->message != message)
                 continue;
-            if (message == WM_COMMAND &&
-                (entry->notifyCode != HIWORD(static_cast<DWORD>(wParam)) ||
-                 entry->controlId != LOWORD(static_cast<DWORD>(wParam))))
+            if (message == WM_COMMAND
+                && (entry->notifyCode != HIWORD(static_cast<DWORD>(wParam))
+                    || entry->controlId != LOWORD(static_cast<DWORD>(wParam))))
                 continue;
             return entry->handler(*this, wParam, lParam);
         }

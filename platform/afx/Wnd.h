@@ -2,8 +2,8 @@
 #include <map>
 #include <memory>
 
-#include "platform/Window.h"
 #include "platform/WinUser.h"
+#include "platform/Window.h"
 #include "platform/afx/Menu.h"
 #include "platform/afx/MessageMap.h"
 #include "platform/afx/String.h"

@@ -9,7 +9,9 @@
 
 namespace platform {
 
-AnimationPlayback::AnimationPlayback(std::function<void()> onFrameChanged) : m_onFrameChanged(std::move(onFrameChanged)) {}
+AnimationPlayback::AnimationPlayback(std::function<void()> onFrameChanged) : m_onFrameChanged(std::move(onFrameChanged))
+{
+}
 
 AnimationPlayback::~AnimationPlayback()
 {

@@ -24,8 +24,9 @@ constexpr std::size_t kIndexEntrySize = 16;
 
 bool isCode(std::span<const unsigned char> data, std::size_t offset, std::string_view code)
 {
-    return std::equal(code.begin(), code.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
-                      [](char expected, unsigned char actual) { return static_cast<unsigned char>(expected) == actual; });
+    return std::equal(
+        code.begin(), code.end(), data.begin() + static_cast<std::ptrdiff_t>(offset),
+        [](char expected, unsigned char actual) { return static_cast<unsigned char>(expected) == actual; });
 }
 
 }  // namespace
@@ -48,7 +49,8 @@ public:
         const RiffChunk* headers = RiffChunk::find(*chunks, "LIST", "hdrl");
         const RiffChunk* movie = RiffChunk::find(*chunks, "LIST", "movi");
         const RiffChunk* index = RiffChunk::find(*chunks, "idx1");
-        return headers && movie && index && readHeaders(headers->listBody()) && readFrames(movie->body(), index->body());
+        return headers && movie && index && readHeaders(headers->listBody())
+            && readFrames(movie->body(), index->body());
     }
 
 private:

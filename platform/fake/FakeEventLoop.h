@@ -18,7 +18,7 @@ public:
     bool gaveUp = false;
     bool failThreadTimers = false;
     bool failWindowTimers = false;
-    std::vector<UINT> modalRuns;  // template IDs, in the order the runs started
+    std::vector<UINT> modalRuns;         // template IDs, in the order the runs started
     std::vector<UINT_PTR> killedTimers;  // identifiers given to stopTimer, in order
 
     // Moves the clock on, firing every timer that falls due on the way, in order.

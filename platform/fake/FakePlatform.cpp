@@ -18,17 +18,13 @@ Fake& install(std::unique_ptr<Service>& slot)
 }  // namespace
 
 FakePlatform::FakePlatform()
-    : system(install<FakeSystemInfo>(m_services.system)),
-      powerStatus(install<FakePowerStatus>(m_services.powerStatus)),
+    : system(install<FakeSystemInfo>(m_services.system)), powerStatus(install<FakePowerStatus>(m_services.powerStatus)),
       powerState(install<FakePowerStateControl>(m_services.powerState)),
-      profile(install<FakeProfileStore>(m_services.profile)),
-      alerts(install<FakeAlerts>(m_services.alerts)),
+      profile(install<FakeProfileStore>(m_services.profile)), alerts(install<FakeAlerts>(m_services.alerts)),
       eventLoop(install<FakeEventLoop>(m_services.eventLoop)),
-      statistics(install<FakeStatistics>(m_services.statistics)),
-      shell(install<FakeShell>(m_services.shell)),
+      statistics(install<FakeStatistics>(m_services.statistics)), shell(install<FakeShell>(m_services.shell)),
       executable(install<FakeExecutableFile>(m_services.executable)),
-      powerEvents(install<FakePowerEvents>(m_services.powerEvents)),
-      m_installation(m_services)
+      powerEvents(install<FakePowerEvents>(m_services.powerEvents)), m_installation(m_services)
 {
     m_services.windows = std::make_unique<QtWindowFactory>();
     m_services.icons = std::make_unique<QtIcons>();

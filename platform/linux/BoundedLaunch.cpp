@@ -80,8 +80,7 @@ BoundedLaunch::Outcome waitWithProcessFd(pid_t pid, int processFd, std::chrono::
     }
     close(processFd);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return outcomeOf(status);
 }
 

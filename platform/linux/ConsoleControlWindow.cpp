@@ -6,9 +6,7 @@ namespace platform {
 
 ConsoleControlWindow::ConsoleControlWindow(DialogWindow& dialog, const res::ControlTemplate& control,
                                            std::function<void()> onTextChanged)
-    : ControlWindow(dialog, control),
-      m_onTextChanged(std::move(onTextChanged)),
-      m_text(control.text),
+    : ControlWindow(dialog, control), m_onTextChanged(std::move(onTextChanged)), m_text(control.text),
       m_enabled(!(control.style & WS_DISABLED))
 {
 }

@@ -9,7 +9,8 @@ namespace platform {
 // A control of a dialog shown on the console: its state kept in memory.
 class ConsoleControlWindow final : public ControlWindow {
 public:
-    ConsoleControlWindow(DialogWindow& dialog, const res::ControlTemplate& control, std::function<void()> onTextChanged);
+    ConsoleControlWindow(DialogWindow& dialog, const res::ControlTemplate& control,
+                         std::function<void()> onTextChanged);
     ~ConsoleControlWindow() override;
 
     std::string text() const override { return m_text; }

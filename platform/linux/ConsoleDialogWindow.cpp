@@ -15,8 +15,8 @@ namespace {
 
 bool isReadOnlyText(const res::ControlTemplate& control)
 {
-    return (control.className == "edit" && (control.style & ES_READONLY)) ||
-           (control.className == "static" && (control.style & SS_TYPEMASK) <= SS_RIGHT);
+    return (control.className == "edit" && (control.style & ES_READONLY))
+        || (control.className == "static" && (control.style & SS_TYPEMASK) <= SS_RIGHT);
 }
 
 // The label as the screen shows it: mnemonic marks gone, blanks folded.
@@ -68,11 +68,8 @@ bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
 
 ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream,
                                          int inputDescriptor)
-    : DialogWindowOf(dialogTemplate),
-      m_stream(stream),
-      m_inputDescriptor(inputDescriptor),
-      m_onTerminal(isatty(fileno(stream)) != 0),
-      m_caption(dialogTemplate.caption)
+    : DialogWindowOf(dialogTemplate), m_stream(stream), m_inputDescriptor(inputDescriptor),
+      m_onTerminal(isatty(fileno(stream)) != 0), m_caption(dialogTemplate.caption)
 {
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
         m_controls.push_back(std::make_unique<ConsoleControlWindow>(*this, control, [this] { render(); }));

@@ -27,9 +27,9 @@ std::string variable(const char* name)
 // Qt needs its plugin for the platform too, or it ends the process as for a display it cannot open.
 bool pluginInstalled(const std::string& platform)
 {
-    const QString file = QStringLiteral("libq%1%2.so")
-                             .arg(QString::fromStdString(platform),
-                                  platform == "wayland" ? QStringLiteral("-generic") : QString());
+    const QString file =
+        QStringLiteral("libq%1%2.so")
+            .arg(QString::fromStdString(platform), platform == "wayland" ? QStringLiteral("-generic") : QString());
     const QStringList directories = QCoreApplication::libraryPaths();
     return std::any_of(directories.begin(), directories.end(), [&](const QString& directory) {
         return QDir(directory + QStringLiteral("/platforms")).exists(file);
@@ -124,8 +124,8 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
     } else if (platform.rfind("wayland", 0) == 0) {
         const std::string display = variable("WAYLAND_DISPLAY");
         // Without WAYLAND_DISPLAY the client library looks for wayland-0.
-        usable = pluginInstalled(platform) &&
-                 waylandDisplayAnswers(display.empty() ? "wayland-0" : display, variable("XDG_RUNTIME_DIR"));
+        usable = pluginInstalled(platform)
+            && waylandDisplayAnswers(display.empty() ? "wayland-0" : display, variable("XDG_RUNTIME_DIR"));
         if (!usable && (!display.empty() || named))
             addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "WAYLAND_DISPLAY");
     }

@@ -25,7 +25,8 @@ Services makeLinuxServices(bool display, const std::string& appName)
 {
     Services services;
     services.system = std::make_unique<LinuxSystemInfo>();
-    services.powerStatus = std::make_unique<LinuxPowerStatusSource>(QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"));
+    services.powerStatus = std::make_unique<LinuxPowerStatusSource>(QDBusConnection::systemBus(),
+                                                                    QStringLiteral("/sys/class/power_supply"));
     // Without a desktop, polkit can ask for a password only on the terminal, if there is one.
     const bool textAgent = !display && isatty(STDIN_FILENO);
     services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent);

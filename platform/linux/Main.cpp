@@ -34,8 +34,8 @@ void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* pr
     std::string names;
     for (const std::string& name : choice.unusable())
         names += (names.empty() ? "" : " and ") + name;
-    std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n",
-                 programName, names.c_str());
+    std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n", programName,
+                 names.c_str());
     std::fflush(stderr);
 }
 

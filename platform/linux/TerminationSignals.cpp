@@ -27,8 +27,7 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) : m_onSig
     m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
         char buffer[16];
-        while (read(m_pipe[0], buffer, sizeof buffer) > 0) {
-        }
+        while (read(m_pipe[0], buffer, sizeof buffer) > 0) {}
         m_onSignal();
     });
     g_signalPipe = m_pipe[1];

@@ -15,7 +15,8 @@ namespace {
 bool readableBefore(int descriptor, std::chrono::steady_clock::time_point deadline)
 {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0)
             return false;
         pollfd waiting{descriptor, POLLIN, 0};
@@ -54,8 +55,7 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
         [[maybe_unused]] const ssize_t written = write(answer[1], &usable, 1);
         // Holds the connection until let go, or until the program is gone.
         char byte;
-        while (read(hold[0], &byte, 1) < 0 && errno == EINTR) {
-        }
+        while (read(hold[0], &byte, 1) < 0 && errno == EINTR) {}
         _exit(0);
     }
     close(answer[1]);
@@ -82,8 +82,7 @@ void XDisplayProbe::letGo()
     if (m_child <= 0)
         return;
     kill(m_child, SIGKILL);
-    while (waitpid(m_child, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(m_child, nullptr, 0) < 0 && errno == EINTR) {}
     m_child = -1;
 }
 

@@ -8,9 +8,7 @@
 namespace platform {
 
 AnimationWidget::AnimationWidget(DWORD style, QWidget* parent)
-    : QWidget(parent),
-      m_centred(style & ACS_CENTER),
-      m_transparent(style & ACS_TRANSPARENT),
+    : QWidget(parent), m_centred(style & ACS_CENTER), m_transparent(style & ACS_TRANSPARENT),
       m_playback([this] { update(); })
 {
     // The control paints every pixel it covers, the dialog's own background around and

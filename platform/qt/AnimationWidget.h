@@ -2,9 +2,9 @@
 #include <QWidget>
 #include <memory>
 
-#include "platform/clip/AnimationPlayback.h"
 #include "platform/AnimationTarget.h"
 #include "platform/WinTypes.h"
+#include "platform/clip/AnimationPlayback.h"
 
 namespace platform {
 

@@ -14,8 +14,8 @@ constexpr int kLabelGap = 4;
 bool isTextLabel(const res::ControlTemplate& control)
 {
     const DWORD type = control.style & SS_TYPEMASK;
-    return control.className == "static" && !control.text.empty() &&
-           (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
+    return control.className == "static" && !control.text.empty()
+        && (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT);
 }
 
 bool endsLeftOf(const res::ControlTemplate& label, const res::ControlTemplate& control)

@@ -12,12 +12,12 @@
 #include <QRegularExpressionValidator>
 
 #include "platform/WinStyles.h"
-#include "platform/resources/ControlKinds.h"
 #include "platform/qt/AnimationWidget.h"
-#include "platform/qt/UpDownWidget.h"
 #include "platform/qt/MultiLineButton.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/QtIcons.h"
+#include "platform/qt/UpDownWidget.h"
+#include "platform/resources/ControlKinds.h"
 
 namespace platform {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
-#include <QFontMetrics>
 #include <cmath>
 #include <map>
 #include <tuple>

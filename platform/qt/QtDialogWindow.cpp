@@ -18,7 +18,6 @@
 #include "platform/qt/ControlLabels.h"
 #include "platform/qt/ControlWidgetFactory.h"
 #include "platform/qt/DialogTabOrder.h"
-#include "platform/resources/ControlKinds.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/QtPaintSurface.h"
@@ -26,6 +25,7 @@
 #include "platform/qt/QtToolTips.h"
 #include "platform/qt/TextRoom.h"
 #include "platform/qt/UpDownWidget.h"
+#include "platform/resources/ControlKinds.h"
 
 namespace platform {
 
@@ -168,8 +168,7 @@ QString toQString(std::string_view text)
 }  // namespace
 
 QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner)
-    : DialogWindowOf(dialogTemplate),
-      m_owner(dynamic_cast<QtDialogWindow*>(owner)),
+    : DialogWindowOf(dialogTemplate), m_owner(dynamic_cast<QtDialogWindow*>(owner)),
       m_widget(std::make_unique<Widget>(*this, m_owner ? m_owner->widget() : nullptr,
                                         windowFlags(dialogTemplate, m_owner != nullptr))),
       m_units(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize, dialogTemplate.fontWeight,
@@ -261,8 +260,8 @@ void QtDialogWindow::fitUnitsToTexts()
         TextRoom::Shortfall shortfall;
         for (const auto& control : m_controls) {
             const res::ControlTemplate& controlTemplate = control->controlTemplate();
-            const bool wraps = controlTemplate.className == "static" ||
-                               (controlTemplate.className == "button" && (controlTemplate.style & BS_MULTILINE));
+            const bool wraps = controlTemplate.className == "static"
+                || (controlTemplate.className == "button" && (controlTemplate.style & BS_MULTILINE));
             const TextRoom::Shortfall each = TextRoom::of(control->widget(), wraps);
             shortfall.width = shortfall.width || each.width;
             shortfall.height = shortfall.height || each.height;

@@ -32,8 +32,8 @@ inline bool isRadioButton(const ControlTemplate& control)
 // Whether inner's rectangle lies wholly inside outer's, as a text on a button's face does.
 inline bool liesWithin(const ControlTemplate& inner, const ControlTemplate& outer)
 {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx &&
-           inner.y + inner.cy <= outer.y + outer.cy;
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.cx <= outer.x + outer.cx
+        && inner.y + inner.cy <= outer.y + outer.cy;
 }
 
 }  // namespace platform::res

@@ -23,9 +23,8 @@ const std::string_view* findString(UINT id)
 const BinaryResource* findBinary(std::string_view type, int id)
 {
     const auto table = binaries();
-    const auto found = std::ranges::find_if(table, [&](const BinaryResource& binary) {
-        return binary.id == id && binary.type == type;
-    });
+    const auto found = std::ranges::find_if(
+        table, [&](const BinaryResource& binary) { return binary.id == id && binary.type == type; });
     return found == table.end() ? nullptr : &*found;
 }
 

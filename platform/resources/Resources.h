@@ -12,9 +12,9 @@ struct ControlTemplate {
     int id;
     std::string_view className;  // "button", "edit", "static", "msctls_updown32", "SysAnimate32"
     std::string_view text;
-    int imageId;                 // resource number of a picture control's icon or bitmap, else 0
-    int x, y, cx, cy;            // dialog units
-    DWORD style;                 // WS_CHILD and WS_VISIBLE included
+    int imageId;       // resource number of a picture control's icon or bitmap, else 0
+    int x, y, cx, cy;  // dialog units
+    DWORD style;       // WS_CHILD and WS_VISIBLE included
     DWORD exStyle;
 };
 

@@ -25,16 +25,17 @@ private:
 // appears whole, by a rename.
 class StandInOpener {
 public:
-    explicit StandInOpener(int exitStatus = 0)
-        : m_path("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"))
+    explicit StandInOpener(int exitStatus = 0) : m_path("PATH", QFile::encodeName(m_bin.path()) + ':' + qgetenv("PATH"))
     {
         QFile script(m_bin.filePath("xdg-open"));
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n"
-                     "dir=$(dirname \"$0\")\n"
-                     "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$dir/record.partial\"\n"
-                     "mv \"$dir/record.partial\" \"$dir/record\"\n"
-                     "exit " + QByteArray::number(exitStatus) + "\n");
+        script.write(
+            "#!/bin/sh\n"
+            "dir=$(dirname \"$0\")\n"
+            "for argument in \"$@\"; do printf '%s\\0' \"$argument\"; done > \"$dir/record.partial\"\n"
+            "mv \"$dir/record.partial\" \"$dir/record\"\n"
+            "exit "
+            + QByteArray::number(exitStatus) + "\n");
         script.close();
         script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }

@@ -40,8 +40,9 @@ struct HelpFixture {
 
 QString helpFailure(const QString& appName)
 {
-    return QStringLiteral("The help file failed to open.\n\nPlease ensure the file \"%1 Help.Doc\" is\n"
-                          "in the same directory as \"%1.Exe\".")
+    return QStringLiteral(
+               "The help file failed to open.\n\nPlease ensure the file \"%1 Help.Doc\" is\n"
+               "in the same directory as \"%1.Exe\".")
         .arg(appName);
 }
 

@@ -19,7 +19,8 @@ struct Run {
     QByteArray output;
 };
 
-Run run(const QString& program, const QStringList& arguments, QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
+Run run(const QString& program, const QStringList& arguments,
+        QProcess::ProcessChannelMode channels = QProcess::MergedChannels)
 {
     QProcess process;
     process.setProcessChannelMode(channels);
@@ -84,8 +85,8 @@ void tst_Package::initTestCase()
         QSKIP("cpack is not installed");
 
     const QString output = m_scratch.filePath("out");
-    const Run pack = run(TORPORA_CPACK_COMMAND,
-                         {"-G", "DEB", "--config", TORPORA_BINARY_DIR "/CPackConfig.cmake", "-B", output});
+    const Run pack =
+        run(TORPORA_CPACK_COMMAND, {"-G", "DEB", "--config", TORPORA_BINARY_DIR "/CPackConfig.cmake", "-B", output});
     QVERIFY2(pack.finished && pack.exitCode == 0, pack.output.constData());
     const QStringList packages = QDir(output).entryList({"*.deb"}, QDir::Files);
     QCOMPARE(packages.size(), 1);
@@ -200,9 +201,9 @@ void tst_Package::metainfoIsValid()
     QVERIFY2(check.finished && check.exitCode == 0, check.output.constData());
 
     const QByteArray metainfo = contentOf(path);
-    for (const char* element : {"<id>example.ostrelle.torpora</id>",
-                                "<launchable type=\"desktop-id\">torpora.desktop</launchable>",
-                                "<release version=\"1.07\"", "<content_rating type=\"oars-1.1\"/>", "<screenshot "})
+    for (const char* element :
+         {"<id>example.ostrelle.torpora</id>", "<launchable type=\"desktop-id\">torpora.desktop</launchable>",
+          "<release version=\"1.07\"", "<content_rating type=\"oars-1.1\"/>", "<screenshot "})
         QVERIFY2(metainfo.contains(element), element);
 }
 
@@ -213,11 +214,13 @@ void tst_Package::scalableIconIsTheSameDesign()
     if (renderer.isEmpty())
         QSKIP("rsvg-convert (librsvg2-bin) is not installed");
     const QString rendered = m_scratch.filePath("scalable-128.png");
-    const Run render = run(renderer, {"-w", "128", "-h", "128", "-o", rendered,
-                                      QDir(m_root).filePath(QString(kIconTheme) + "scalable/apps/torpora.svg")});
+    const Run render = run(renderer,
+                           {"-w", "128", "-h", "128", "-o", rendered,
+                            QDir(m_root).filePath(QString(kIconTheme) + "scalable/apps/torpora.svg")});
     QVERIFY2(render.finished && render.exitCode == 0, render.output.constData());
 
-    const double difference = meanDifference(QImage(rendered), QImage(QDir(m_root).filePath(QString(kIconTheme) + "128x128/apps/torpora.png")));
+    const double difference = meanDifference(
+        QImage(rendered), QImage(QDir(m_root).filePath(QString(kIconTheme) + "128x128/apps/torpora.png")));
     QVERIFY2(difference < 0.01, qPrintable(QString::number(difference)));
 }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
+#include "app/PowerSaverApp.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/qt/QtControlWindow.h"
@@ -15,7 +16,6 @@
 #include "platform/qt/QtIcons.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
-#include "app/PowerSaverApp.h"
 #include "ui/CountdownDlg.h"
 #include "ui/PowerSaverDlg.h"
 

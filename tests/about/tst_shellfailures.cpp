@@ -81,7 +81,9 @@ void tst_ShellFailures::openerStatusIsTheShellsAnswer()
     for (const auto& event : platform.alerts.events)
         shown << (event.kind == platform::fake::FakeAlerts::Event::Kind::kBeep
                       ? QStringLiteral("beep %1").arg(event.type)
-                      : QStringLiteral("box %1 %2").arg(event.type & MB_ICONMASK).arg(QString::fromStdString(event.text)));
+                      : QStringLiteral("box %1 %2")
+                            .arg(event.type & MB_ICONMASK)
+                            .arg(QString::fromStdString(event.text)));
     const QStringList expected{QStringLiteral("beep %1").arg(MB_ICONEXCLAMATION),
                                QStringLiteral("box %1 %2").arg(MB_ICONEXCLAMATION).arg(alert)};
     QCOMPARE(shown, alert.isEmpty() ? QStringList() : expected);

@@ -126,10 +126,11 @@ void tst_XdgOpenShell::startsNothingForWhatCannotBeOpened()
     const QString previousDirectory = QDir::currentPath();
     QDir::setCurrent(scratch.path());
     QStringList launches;
-    ShellFixture shell(std::make_unique<platform::XdgOpenShell>([&](const QString& program, const QStringList& arguments) {
-        launches << program + ' ' + arguments.join(' ');
-        return platform::BoundedLaunch::Outcome::kSucceeded;
-    }));
+    ShellFixture shell(
+        std::make_unique<platform::XdgOpenShell>([&](const QString& program, const QStringList& arguments) {
+            launches << program + ' ' + arguments.join(' ');
+            return platform::BoundedLaunch::Outcome::kSucceeded;
+        }));
 
     const INT_PTR result = execute(verb.constData(), file, QString());
     QDir::setCurrent(previousDirectory);

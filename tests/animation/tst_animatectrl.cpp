@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "platform/afx/Afx.h"
 #include "platform/AnimationTarget.h"
 #include "platform/DesktopControl.h"
+#include "platform/afx/Afx.h"
 #include "platform/afx/AnimateCtrl.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/qt/ClipLibrary.h"

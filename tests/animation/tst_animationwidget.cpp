@@ -1,6 +1,6 @@
-#include <QtTest>
 #include <QGroupBox>
 #include <QWidget>
+#include <QtTest>
 
 #include "platform/WinStyles.h"
 #include "platform/qt/AnimationWidget.h"
@@ -94,8 +94,9 @@ void tst_AnimationWidget::paints()
                     expected = QColor::fromRgb(pictures->clip().palette()[size_t(index)]);
             }
             const QColor actual = painted.pixelColor(control.pos() + QPoint(x, y));
-            QVERIFY2(actual == expected, qPrintable(QStringLiteral("at %1,%2: %3, not %4")
-                                                        .arg(x).arg(y).arg(actual.name(), expected.name())));
+            QVERIFY2(
+                actual == expected,
+                qPrintable(QStringLiteral("at %1,%2: %3, not %4").arg(x).arg(y).arg(actual.name(), expected.name())));
         }
     }
 }

@@ -40,7 +40,8 @@ QByteArray readFile(const QString& path)
 std::optional<AviClip> parseFile(const QString& fileName)
 {
     const QByteArray bytes = readFile(clipPath(fileName));
-    return AviClip::parse({reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<size_t>(bytes.size())});
+    return AviClip::parse(
+        {reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<size_t>(bytes.size())});
 }
 
 struct ToolRun {
@@ -72,8 +73,9 @@ ToolRun runTool(const QString& program, const QStringList& arguments)
 // Every frame as 24-bit RGB, top row first, one frame after the other.
 ToolRun decodeWithFfmpeg(const QString& fileName)
 {
-    return runTool(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-xerror", "-i", clipPath(fileName),
-                                              "-fps_mode", "passthrough", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"});
+    return runTool(QStringLiteral("ffmpeg"),
+                   {"-nostdin", "-v", "error", "-xerror", "-i", clipPath(fileName), "-fps_mode", "passthrough", "-f",
+                    "rawvideo", "-pix_fmt", "rgb24", "-"});
 }
 
 // The pixels of one frame that differ from another frame, as (x, y) pairs.
@@ -211,7 +213,8 @@ void tst_ClipFiles::cornersAreBackground()
 
     const QByteArray cyan("\x00\xFF\xFF", 3);
     for (int frame = 0; frame < frames; ++frame) {
-        for (const QPoint corner : {QPoint(0, 0), QPoint(width - 1, 0), QPoint(0, height - 1), QPoint(width - 1, height - 1)}) {
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(width - 1, 0), QPoint(0, height - 1), QPoint(width - 1, height - 1)}) {
             const qsizetype at = ((qsizetype(frame) * height + corner.y()) * width + corner.x()) * 3;
             QVERIFY2(decoded.output.mid(at, 3) == cyan,
                      qPrintable(QStringLiteral("frame %1, corner %2,%3").arg(frame).arg(corner.x()).arg(corner.y())));
@@ -310,7 +313,8 @@ void tst_ClipFiles::dischargingIsChargingReversed()
     for (int frame = 0; frame < 5; ++frame) {
         const auto theirs = charging->frame(4 - frame);
         const auto ours = discharging->frame(frame);
-        QVERIFY2(std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end()), qPrintable(QString::number(frame)));
+        QVERIFY2(std::equal(ours.begin(), ours.end(), theirs.begin(), theirs.end()),
+                 qPrintable(QString::number(frame)));
     }
 }
 

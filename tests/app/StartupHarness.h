@@ -47,10 +47,10 @@ struct StartupHarness {
         for (size_t i = 0; i < events.size(); ++i) {
             if (events[i].kind != platform::fake::FakeAlerts::Event::Kind::kBox)
                 continue;
-            const bool beepedFirst = i > 0 && events[i - 1].kind == platform::fake::FakeAlerts::Event::Kind::kBeep &&
-                                     events[i - 1].type == MB_ICONEXCLAMATION;
-            shown.push_back((beepedFirst ? "" : "(no beep) ") + events[i].text + "|" +
-                            std::to_string(events[i].type & MB_ICONMASK));
+            const bool beepedFirst = i > 0 && events[i - 1].kind == platform::fake::FakeAlerts::Event::Kind::kBeep
+                && events[i - 1].type == MB_ICONEXCLAMATION;
+            shown.push_back((beepedFirst ? "" : "(no beep) ") + events[i].text + "|"
+                            + std::to_string(events[i].type & MB_ICONMASK));
         }
         return shown;
     }

@@ -118,7 +118,8 @@ void tst_ActivityMonitor::networkValuesAreAllQueriedOnEveryTick()
     ActivityTimerProc(nullptr, WM_TIMER, 0, 0);
     ActivityTimerProc(nullptr, WM_TIMER, 0, 0);
 
-    QCOMPARE(statistics.queried, (std::vector<std::string>{kThroughput, kBytes, kWrites, kThroughput, kBytes, kWrites}));
+    QCOMPARE(statistics.queried,
+             (std::vector<std::string>{kThroughput, kBytes, kWrites, kThroughput, kBytes, kWrites}));
     QCOMPARE(g_bActivitySeen, 1);
     harness.app.StopActivityMonitor();
 }

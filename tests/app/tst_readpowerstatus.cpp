@@ -6,11 +6,11 @@
 
 // The codes and flags below by name; these are the numbers the record and the
 // system's status carry.
-static_assert(kBatteryStateOnMains == 0 && kBatteryStateCharging == 1 && kBatteryStateOffMains == 2 &&
-              kBatteryStateHigh == 3 && kBatteryStateLow == 4 && kBatteryStateCritical == 5);
+static_assert(kBatteryStateOnMains == 0 && kBatteryStateCharging == 1 && kBatteryStateOffMains == 2
+              && kBatteryStateHigh == 3 && kBatteryStateLow == 4 && kBatteryStateCritical == 5);
 static_assert(AC_LINE_OFFLINE == 0 && AC_LINE_ONLINE == 1 && AC_LINE_UNKNOWN == 255);
-static_assert(BATTERY_FLAG_HIGH == 1 && BATTERY_FLAG_LOW == 2 && BATTERY_FLAG_CRITICAL == 4 &&
-              BATTERY_FLAG_CHARGING == 8 && BATTERY_FLAG_NO_BATTERY == 128 && BATTERY_FLAG_UNKNOWN == 255);
+static_assert(BATTERY_FLAG_HIGH == 1 && BATTERY_FLAG_LOW == 2 && BATTERY_FLAG_CRITICAL == 4
+              && BATTERY_FLAG_CHARGING == 8 && BATTERY_FLAG_NO_BATTERY == 128 && BATTERY_FLAG_UNKNOWN == 255);
 
 class tst_ReadPowerStatus final : public QObject {
     Q_OBJECT

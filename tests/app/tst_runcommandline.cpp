@@ -11,7 +11,8 @@ class RecordingInfo final : public CCommandLineInfo {
 public:
     void ParseParam(LPCSTR pszParam, BOOL bFlag, BOOL bLast) override
     {
-        m_calls << QStringLiteral("%1%2%3").arg(QString::fromUtf8(pszParam), bFlag ? "|flag" : "", bLast ? "|last" : "");
+        m_calls << QStringLiteral("%1%2%3").arg(QString::fromUtf8(pszParam), bFlag ? "|flag" : "",
+                                                bLast ? "|last" : "");
     }
     QStringList m_calls;
 };
@@ -75,7 +76,9 @@ void tst_RunCommandLine::runSwitch()
     CWinApp app;
     std::vector<std::string> argv = toArguments(arguments);
     if (QString(QTest::currentDataTag()) == "invalid bytes")
-        argv = {std::string("/r\xfc" "n")};
+        argv = {
+            std::string("/r\xfc"
+                        "n")};
     app.SetStartup("Torpora", argv);
     CRunCommandLineInfo info;
     app.ParseCommandLine(info);

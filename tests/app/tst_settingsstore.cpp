@@ -10,8 +10,8 @@
 namespace {
 
 const std::vector<std::string> kWriteOrder = {"Grace Period", "Battery Enable", "Battery Mode",
-                                              "Battery Nice", "Mains Enable", "DOS Box",
-                                              "Net Activity", "Mains Mode",   "Mains Nice"};
+                                              "Battery Nice", "Mains Enable",   "DOS Box",
+                                              "Net Activity", "Mains Mode",     "Mains Nice"};
 
 }  // namespace
 

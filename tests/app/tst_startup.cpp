@@ -165,7 +165,8 @@ void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst()
             harness.platform.eventLoop.advance(1000);
     };
 
-    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}), refused ? kStartupSuspendFailed : kStartupFinished);
+    QCOMPARE(harness.run(unattended ? std::vector<std::string>{"/run"} : std::vector<std::string>{}),
+             refused ? kStartupSuspendFailed : kStartupFinished);
 
     QCOMPARE(power.checks, std::vector<bool>{mode != 0});
     const auto& modals = harness.platform.eventLoop.modalRuns;

@@ -10,7 +10,8 @@
 
 DirectorySnapshot::DirectorySnapshot(const QString& root)
 {
-    for (const QString& name : QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+    for (const QString& name :
+         QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
         add(root, name);
 }
 
@@ -31,7 +32,8 @@ void DirectorySnapshot::add(const QString& root, const QString& relative)
     } else if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode)) {
         description += QByteArray::number(major(status.st_rdev)) + ':' + QByteArray::number(minor(status.st_rdev));
     } else if (S_ISDIR(status.st_mode)) {
-        for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        for (const QString& name :
+             QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             add(root, relative + QLatin1Char('/') + name);
     }
     m_entries.insert(relative, description);
@@ -43,7 +45,8 @@ QStringList DirectorySnapshot::changedIn(const DirectorySnapshot& other) const
     names.unite(QSet<QString>(other.m_entries.keyBegin(), other.m_entries.keyEnd()));
     QStringList changed;
     for (const QString& name : names) {
-        if (m_entries.value(name) != other.m_entries.value(name) || m_entries.contains(name) != other.m_entries.contains(name))
+        if (m_entries.value(name) != other.m_entries.value(name)
+            || m_entries.contains(name) != other.m_entries.contains(name))
             changed.append(name);
     }
     changed.sort();

@@ -49,10 +49,7 @@ protected:
         if (m_bThrowOnApply)
             throw std::runtime_error("apply failed");
     }
-    void OnTimer(UINT_PTR nIDEvent)
-    {
-        m_log.push_back("timer " + std::to_string(nIDEvent));
-    }
+    void OnTimer(UINT_PTR nIDEvent) { m_log.push_back("timer " + std::to_string(nIDEvent)); }
 
     DECLARE_MESSAGE_MAP()
 };

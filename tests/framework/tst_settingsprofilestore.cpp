@@ -1,9 +1,9 @@
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <fcntl.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -212,7 +212,18 @@ qint64 pidOfAnEndedProcess()
 
 const QByteArray kThisHost = QSysInfo::machineHostName().toUtf8();
 
-enum class Lock { kNone, kOfEndedProcess, kBeforeRestart, kHeldByLiveProcess, kNamingLiveProcess, kOfOtherHost, kGarbage, kEmpty, kDirectory, kFifo };
+enum class Lock {
+    kNone,
+    kOfEndedProcess,
+    kBeforeRestart,
+    kHeldByLiveProcess,
+    kNamingLiveProcess,
+    kOfOtherHost,
+    kGarbage,
+    kEmpty,
+    kDirectory,
+    kFifo
+};
 
 }  // namespace
 
@@ -418,7 +429,8 @@ void tst_SettingsProfileStore::locks()
 
     if (saves) {
         QCOMPARE(readFile(scratch.settings()), kSaved);
-        QCOMPARE(QDir(scratch.home.filePath("Ostrelle")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(scratch.home.filePath("Ostrelle"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
                  QStringList{"Torpora.ini"});
     } else {
         const QStringList changed = before.changedIn(scratch.snapshot());

@@ -64,18 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         const char first = line.empty() ? 'S' : line[0];
-        const char state =
-            kStates.find(first) != std::string_view::npos ? first : kStates[static_cast<unsigned char>(first) % kStates.size()];
+        const char state = kStates.find(first) != std::string_view::npos
+            ? first
+            : kStates[static_cast<unsigned char>(first) % kStates.size()];
         const std::string_view rest = line.empty() ? line : line.substr(1);
         const std::string_view name = rest.substr(0, std::min<std::size_t>(rest.find('\t'), 64));
-        std::string exe(rest.find('\t') == std::string_view::npos ? std::string_view() : rest.substr(rest.find('\t') + 1));
+        std::string exe(rest.find('\t') == std::string_view::npos ? std::string_view()
+                                                                  : rest.substr(rest.find('\t') + 1));
         exe = exe.substr(0, exe.find('\0'));
-        proc.write(pid + "/stat", pid + " (" + std::string(name) + ") " + state
-                                      + " 1 1 1 0 -1 4194560 210 0 0 0 5 3 0 0 20 0 1 0 0 8835072 321\n");
+        proc.write(pid + "/stat",
+                   pid + " (" + std::string(name) + ") " + state
+                       + " 1 1 1 0 -1 4194560 210 0 0 0 5 3 0 0 20 0 1 0 0 8835072 321\n");
         if (!exe.empty() && ::symlink(exe.c_str(), (proc.path() / pid / "exe").c_str()) != 0)
             exe.clear();
         if (state != 'Z' && state != 'X'
-            && (ProcessCensus::isVirtualMachineName(name) || (!exe.empty() && ProcessCensus::isVirtualMachineName(baseName(exe)))))
+            && (ProcessCensus::isVirtualMachineName(name)
+                || (!exe.empty() && ProcessCensus::isVirtualMachineName(baseName(exe)))))
             ++expected;
     }
 

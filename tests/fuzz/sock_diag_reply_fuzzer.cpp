@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<platform::FileSharingConnection> connections(1, earlier);
     const FileSharingTraffic::ReplyStatus status = FileSharingTraffic::parseReply(datagram, sequence, connections);
     FUZZ_CHECK(status == FileSharingTraffic::ReplyStatus::kMore || status == FileSharingTraffic::ReplyStatus::kDone
-               || status == FileSharingTraffic::ReplyStatus::kRefused || status == FileSharingTraffic::ReplyStatus::kFailed);
+               || status == FileSharingTraffic::ReplyStatus::kRefused
+               || status == FileSharingTraffic::ReplyStatus::kFailed);
     FUZZ_CHECK(!connections.empty() && connections.front() == earlier);
     FUZZ_CHECK(connections.size() - 1 <= datagram.size() / NLMSG_HDRLEN);
     return 0;

@@ -16,9 +16,8 @@
 namespace {
 
 constexpr std::array<const char*, 4> kSupplies{"AC", "BAT0", "BAT1", "hidpp_battery_0"};
-constexpr std::array<const char*, 9> kAttributes{"type",           "scope",      "online",
-                                                 "present",        "status",     "capacity",
-                                                 "capacity_level", "energy_now", "energy_full"};
+constexpr std::array<const char*, 9> kAttributes{"type",     "scope",          "online",     "present",    "status",
+                                                 "capacity", "capacity_level", "energy_now", "energy_full"};
 
 // Enough to give every attribute of every supply; more would only slow the fuzzing down.
 constexpr int kMostLines = 64;

@@ -16,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::optional<std::uint64_t> parsed = TcpOpenCounter::parse(text);
     // A count needs both columns named, and a second Tcp line.
-    FUZZ_CHECK(!parsed
-               || (text.find("ActiveOpens") != std::string_view::npos
-                   && text.find("PassiveOpens") != std::string_view::npos));
+    FUZZ_CHECK(
+        !parsed
+        || (text.find("ActiveOpens") != std::string_view::npos && text.find("PassiveOpens") != std::string_view::npos));
 
     static ScratchDirectory proc;
     proc.write("snmp", text);

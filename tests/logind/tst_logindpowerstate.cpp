@@ -27,14 +27,12 @@ constexpr int kStartTimeoutMs = 20'000;
 // A dbus-daemon of the test's own, ended with the test.
 class PrivateBus {
 public:
-    explicit PrivateBus(const QString& connectionName)
-        : m_connectionName(connectionName)
+    explicit PrivateBus(const QString& connectionName) : m_connectionName(connectionName)
     {
         m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
                        {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
         m_daemon.setReadChannel(QProcess::StandardOutput);
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(kStartTimeoutMs)) {
-        }
+        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(kStartTimeoutMs)) {}
         m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
     }
     ~PrivateBus()
@@ -57,8 +55,7 @@ private:
 // dbusmock's logind template, reached through the mock's own interface.
 class LogindMock {
 public:
-    explicit LogindMock(const PrivateBus& bus)
-        : m_bus(bus.connection())
+    explicit LogindMock(const PrivateBus& bus) : m_bus(bus.connection())
     {
         QDBusServiceWatcher watcher(kLogindService, m_bus, QDBusServiceWatcher::WatchForRegistration);
         QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
@@ -66,8 +63,9 @@ public:
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
         m_server.setProcessEnvironment(environment);
         m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(kPython, {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
-                                 QStringLiteral("--template"), QStringLiteral("logind")});
+        m_server.start(kPython,
+                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
+                        QStringLiteral("--template"), QStringLiteral("logind")});
         if (!m_bus.interface()->isServiceRegistered(kLogindService))
             registered.wait(kStartTimeoutMs);
     }
@@ -362,9 +360,9 @@ void tst_LogindPowerState::reportsRefusal()
     QFETCH(QStringList, calls);
     // A logind that knows the check flag but not the skip flag, as before
     // the skip flag came.
-    addMethodsWithFlags(QStringLiteral("if args[0] & 16: ")
-                        + raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"),
-                                  QStringLiteral("Invalid flags parameter")));
+    addMethodsWithFlags(
+        QStringLiteral("if args[0] & 16: ")
+        + raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("Invalid flags parameter")));
     m_logind->addMethod(method, inSignature, {}, code);
 
     const auto logind = control();
@@ -393,8 +391,8 @@ void tst_LogindPowerState::failsWithoutLogind()
     QFETCH(QString, explanation);
 
     std::unique_ptr<PrivateBus> emptyBus;
-    QDBusConnection connection = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                               QStringLiteral("no-bus"));
+    QDBusConnection connection =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus"));
     if (busReachable) {
         emptyBus = std::make_unique<PrivateBus>(QStringLiteral("empty-bus"));
         QVERIFY(emptyBus->isUp());

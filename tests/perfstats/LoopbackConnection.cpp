@@ -93,7 +93,7 @@ LoopbackConnection::LoopbackConnection(Family family, std::uint16_t port)
         || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return;
     m_port = ntohs(family == Family::kIpv4 ? reinterpret_cast<sockaddr_in*>(&address)->sin_port
-                                          : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+                                           : reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
 
     // Over loopback the handshake is over when connect returns, so accept finds it queued.
     m_client = ::socket(domain, SOCK_STREAM | SOCK_CLOEXEC, 0);

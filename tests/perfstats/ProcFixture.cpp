@@ -93,17 +93,19 @@ bool ProcFixture::removeNfsServerStatistics()
     return QFile::remove(m_dir.filePath("net/rpc/nfsd"));
 }
 
-QByteArray ProcFixture::nfsServerStatistics(std::optional<std::uint64_t> bytesRead, std::optional<std::uint64_t> bytesWritten,
+QByteArray ProcFixture::nfsServerStatistics(std::optional<std::uint64_t> bytesRead,
+                                            std::optional<std::uint64_t> bytesWritten,
                                             std::optional<std::uint64_t> v3Writes,
                                             std::optional<std::uint64_t> v4Writes)
 {
     QByteArray text = "rc 0 4 7\nfh 0 0 0 0 0\n";
     if (bytesRead && bytesWritten)
         text += "io " + QByteArray::number(*bytesRead) + ' ' + QByteArray::number(*bytesWritten) + '\n';
-    text += "th 8 0 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000\n"
-            "ra 0 0 0 0 0 0 0 0 0 0 0 0\n"
-            "net 11 0 11 2\n"
-            "rpc 11 0 0 0 0\n";
+    text +=
+        "th 8 0 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000\n"
+        "ra 0 0 0 0 0 0 0 0 0 0 0 0\n"
+        "net 11 0 11 2\n"
+        "rpc 11 0 0 0 0\n";
     if (v3Writes)
         text += kernelTable("proc3", 22, 7, *v3Writes);
     text += "proc4 2 1 10\n";

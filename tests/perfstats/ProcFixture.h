@@ -43,9 +43,9 @@ public:
 
     // The statistics file as the kernel writes it. An absent total leaves out its
     // line; the io line needs both byte totals.
-    static QByteArray nfsServerStatistics(std::optional<std::uint64_t> bytesRead, std::optional<std::uint64_t> bytesWritten,
-                                          std::optional<std::uint64_t> v3Writes,
-                                          std::optional<std::uint64_t> v4Writes);
+    static QByteArray nfsServerStatistics(std::optional<std::uint64_t> bytesRead,
+                                          std::optional<std::uint64_t> bytesWritten,
+                                          std::optional<std::uint64_t> v3Writes, std::optional<std::uint64_t> v4Writes);
 
 private:
     bool writeProcess(const QString& directory, int pid, const FixtureProcess& process);

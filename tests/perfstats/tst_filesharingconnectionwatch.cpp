@@ -46,10 +46,7 @@ public:
     }
 
 private:
-    explicit QueuedClient(int fd)
-        : m_fd(fd)
-    {
-    }
+    explicit QueuedClient(int fd) : m_fd(fd) {}
     int m_fd;
 };
 

@@ -103,8 +103,8 @@ QString describe(const std::vector<FileSharingConnection>& connections)
 
 const TcpConnectionBytes* find(const std::vector<FileSharingConnection>& connections, std::uint64_t cookie)
 {
-    const auto found = std::ranges::find(connections, cookie,
-                                         [](const FileSharingConnection& connection) { return connection.bytes.cookie; });
+    const auto found = std::ranges::find(
+        connections, cookie, [](const FileSharingConnection& connection) { return connection.bytes.cookie; });
     return found == connections.end() ? nullptr : &found->bytes;
 }
 
@@ -267,9 +267,8 @@ void tst_FileSharingTraffic::refreshAsksForEachConnection()
     FileSharingTraffic traffic({connection.serverPort(), unlisted.serverPort()});
     std::vector<FileSharingConnection> connections;
     QVERIFY(traffic.list(connections));
-    std::erase_if(connections, [&](const FileSharingConnection& each) {
-        return each.bytes.cookie != connection.serverCookie();
-    });
+    std::erase_if(connections,
+                  [&](const FileSharingConnection& each) { return each.bytes.cookie != connection.serverCookie(); });
     QCOMPARE(connections.size(), 1u);
 
     // Only the connections of the list are asked for, each with its new counters.

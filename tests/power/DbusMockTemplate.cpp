@@ -17,9 +17,7 @@ constexpr int kStartTimeoutMs = 30000;
 }  // namespace
 
 DbusMockTemplate::DbusMockTemplate(const PrivateBus& bus, QString templateName, QString service)
-    : m_bus(bus.connection()),
-      m_service(std::move(service)),
-      m_busAddress(bus.address()),
+    : m_bus(bus.connection()), m_service(std::move(service)), m_busAddress(bus.address()),
       m_templateName(std::move(templateName))
 {
 }
@@ -75,8 +73,8 @@ QString DbusMockTemplate::error() const
 bool DbusMockTemplate::catchUp()
 {
     // The mock answers in the order it was called, after the signals each call set off.
-    if (!call(QDBusMessage::createMethodCall(m_service, QStringLiteral("/"), QStringLiteral("org.freedesktop.DBus.Peer"),
-                                             QStringLiteral("Ping"))))
+    if (!call(QDBusMessage::createMethodCall(m_service, QStringLiteral("/"),
+                                             QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping"))))
         return false;
     // An answer to a call made without waiting reaches its watcher one posted event later than a signal.
     QCoreApplication::processEvents();

@@ -37,10 +37,10 @@ bool SysfsTree::removeAll()
 
 bool SysfsTree::writeLaptop()
 {
-    return set(QStringLiteral("AC"), QStringLiteral("type"), QStringLiteral("Mains")) &&
-           set(QStringLiteral("AC"), QStringLiteral("online"), QStringLiteral("1")) &&
-           set(QStringLiteral("BAT0"), QStringLiteral("type"), QStringLiteral("Battery")) &&
-           set(QStringLiteral("BAT0"), QStringLiteral("status"), QStringLiteral("Not charging")) &&
-           set(QStringLiteral("BAT0"), QStringLiteral("capacity"), QStringLiteral("50")) &&
-           set(QStringLiteral("BAT0"), QStringLiteral("capacity_level"), QStringLiteral("Normal"));
+    return set(QStringLiteral("AC"), QStringLiteral("type"), QStringLiteral("Mains"))
+        && set(QStringLiteral("AC"), QStringLiteral("online"), QStringLiteral("1"))
+        && set(QStringLiteral("BAT0"), QStringLiteral("type"), QStringLiteral("Battery"))
+        && set(QStringLiteral("BAT0"), QStringLiteral("status"), QStringLiteral("Not charging"))
+        && set(QStringLiteral("BAT0"), QStringLiteral("capacity"), QStringLiteral("50"))
+        && set(QStringLiteral("BAT0"), QStringLiteral("capacity_level"), QStringLiteral("Normal"));
 }

@@ -50,8 +50,10 @@ bool UPowerMock::unplugWhileAnswering()
                                                           QStringLiteral("AddMethod"));
     message << QStringLiteral("org.freedesktop.DBus.Properties") << QStringLiteral("GetAll") << QStringLiteral("s")
             << QStringLiteral("a{sv}")
-            << QStringLiteral("ret = dict(self.props[args[0]]); "
-                              "self.Set('%1', 'OnBattery', dbus.Boolean(True))").arg(m_service);
+            << QStringLiteral(
+                   "ret = dict(self.props[args[0]]); "
+                   "self.Set('%1', 'OnBattery', dbus.Boolean(True))")
+                   .arg(m_service);
     return call(message);
 }
 

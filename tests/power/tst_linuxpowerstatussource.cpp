@@ -16,11 +16,8 @@ namespace {
 bool writeChargingLaptop(const QString& root)
 {
     const QList<std::pair<QString, QByteArray>> files = {
-        {"AC/type", "Mains\n"},
-        {"AC/online", "1\n"},
-        {"BAT0/type", "Battery\n"},
-        {"BAT0/status", "Charging\n"},
-        {"BAT0/capacity", "57\n"},
+        {"AC/type", "Mains\n"},        {"AC/online", "1\n"},      {"BAT0/type", "Battery\n"},
+        {"BAT0/status", "Charging\n"}, {"BAT0/capacity", "57\n"},
     };
     for (const auto& [path, content] : files) {
         QFile file(root + u'/' + path);
@@ -32,7 +29,8 @@ bool writeChargingLaptop(const QString& root)
 
 QDBusConnection noBus()
 {
-    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("torpora-no-bus"));
+    return QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                         QStringLiteral("torpora-no-bus"));
 }
 
 }  // namespace

@@ -52,13 +52,15 @@ namespace {
 
 MockCall settingDaemonProperty(const char* name, bool value)
 {
-    return {kPropertiesInterface, QStringLiteral("Set"),
+    return {kPropertiesInterface,
+            QStringLiteral("Set"),
             {kUPowerService, QString::fromLatin1(name), QVariant::fromValue(QDBusVariant(value))}};
 }
 
 MockCall addingBattery(const QString& name)
 {
-    return {kMockInterface, QStringLiteral("AddDischargingBattery"),
+    return {kMockInterface,
+            QStringLiteral("AddDischargingBattery"),
             {name, QStringLiteral("Test battery"), 60.0, qlonglong(3600)}};
 }
 
@@ -188,9 +190,11 @@ void tst_PowerBroadcaster::otherDaemonPropertiesAreNot()
         QVERIFY(call(bus, settingDaemonProperty("LidIsClosed", true)));
         QVERIFY(call(bus, settingDaemonProperty("LidIsClosed", false)));
         // A refresh of the figures that do not make the status.
-        QVERIFY(call(bus, MockCall{kMockInterface, QStringLiteral("SetDeviceProperties"),
-                                   {QVariant::fromValue(QDBusObjectPath(kDevicesPath + QStringLiteral("DisplayDevice"))),
-                                    QVariantMap{{QStringLiteral("EnergyRate"), 12.5}}}}));
+        QVERIFY(call(bus,
+                     MockCall{kMockInterface,
+                              QStringLiteral("SetDeviceProperties"),
+                              {QVariant::fromValue(QDBusObjectPath(kDevicesPath + QStringLiteral("DisplayDevice"))),
+                               QVariantMap{{QStringLiteral("EnergyRate"), 12.5}}}}));
         m_bus->deliverSignals();
         m_platform.eventLoop.advance(kSeveralPolls);
     });

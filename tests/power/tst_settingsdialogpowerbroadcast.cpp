@@ -51,17 +51,17 @@ DialogState stateOf(SettingsDialogRun& run, platform::DialogWindow& window)
 
 char* toString(const Shown& shown)
 {
-    return qstrdup(QByteArray("clip ") + QByteArray::number(shown.clip) + " frame " + QByteArray::number(shown.frame) +
-                   (shown.playing ? " playing" : " still"));
+    return qstrdup(QByteArray("clip ") + QByteArray::number(shown.clip) + " frame " + QByteArray::number(shown.frame)
+                   + (shown.playing ? " playing" : " still"));
 }
 
 char* toString(const DialogState& state)
 {
     char* mains = toString(state.mains);
     char* battery = toString(state.battery);
-    char* text = qstrdup(QByteArray("on mains ") + QByteArray::number(state.bOnMains) + ", state " +
-                         QByteArray::number(state.nBatteryState) + ", battery present " +
-                         QByteArray::number(state.bBatteryPresent) + ", mains " + mains + ", battery " + battery);
+    char* text = qstrdup(QByteArray("on mains ") + QByteArray::number(state.bOnMains) + ", state "
+                         + QByteArray::number(state.nBatteryState) + ", battery present "
+                         + QByteArray::number(state.bBatteryPresent) + ", mains " + mains + ", battery " + battery);
     delete[] mains;
     delete[] battery;
     return text;

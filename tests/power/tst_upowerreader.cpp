@@ -139,7 +139,8 @@ void tst_UPowerReader::mapsProperties()
     QFETCH(QVariantMap, deviceProperties);
     QFETCH(PowerObservation, expected);
 
-    const std::optional<PowerObservation> observation = UPowerReader::observationFrom(daemonProperties, deviceProperties);
+    const std::optional<PowerObservation> observation =
+        UPowerReader::observationFrom(daemonProperties, deviceProperties);
 
     QVERIFY(observation);
     QCOMPARE(*observation, expected);
@@ -203,7 +204,8 @@ void tst_UPowerReader::readsTheDaemonOverTheBus()
     QFETCH(PowerObservation, expected);
     QVERIFY(startMock());
     QVERIFY2(m_upower->setOnBattery(onBattery), qPrintable(m_upower->error()));
-    QVERIFY2(m_upower->setDisplayDevice(type, state, percentage, isPresent, warningLevel), qPrintable(m_upower->error()));
+    QVERIFY2(m_upower->setDisplayDevice(type, state, percentage, isPresent, warningLevel),
+             qPrintable(m_upower->error()));
 
     UPowerReader reader(m_bus->connection());
     const std::optional<PowerObservation> observation = observe(reader);
@@ -251,8 +253,8 @@ void tst_UPowerReader::nothingWithoutTheDaemon()
 {
     PrivateBus busWithoutUPower;
     QVERIFY2(busWithoutUPower.start(), qPrintable(busWithoutUPower.error()));
-    const QDBusConnection noBus = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-                                                                QStringLiteral("torpora-no-bus"));
+    const QDBusConnection noBus =
+        QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("torpora-no-bus"));
 
     UPowerReader readerWithoutUPower(busWithoutUPower.connection());
     UPowerReader readerWithoutBus(noBus);

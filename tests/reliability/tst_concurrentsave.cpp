@@ -32,7 +32,8 @@ void tst_ConcurrentSave::savesAtOnceLoseNothing()
     QVERIFY(home.isValid());
     QProcess writers[kWriters];
     for (int w = 0; w < kWriters; ++w)
-        writers[w].start(QStringLiteral(SETTINGS_ROUND_WRITER), {home.path(), QString(QChar('A' + w)), QString::number(kRounds)});
+        writers[w].start(QStringLiteral(SETTINGS_ROUND_WRITER),
+                         {home.path(), QString(QChar('A' + w)), QString::number(kRounds)});
     for (QProcess& writer : writers) {
         QVERIFY(writer.waitForFinished(kWriterTimeoutMs));
         QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0, writer.readAllStandardError());

@@ -104,7 +104,8 @@ void tst_InterruptedSave::verifyEachValueOldOrNew(SettingsProfileStore& store, c
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         const std::optional<std::string> value = store.read(kSection, kNames[i]);
         QVERIFY2(value == kValues[0][i] || value == kValues[1][i],
-                 qPrintable(QStringLiteral("%1 reads %2").arg(kNames[i], QString::fromStdString(value.value_or("nothing")))));
+                 qPrintable(
+                     QStringLiteral("%1 reads %2").arg(kNames[i], QString::fromStdString(value.value_or("nothing")))));
     }
 }
 

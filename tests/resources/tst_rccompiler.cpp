@@ -209,8 +209,7 @@ void tst_RcCompiler::binaries()
 
     const BinaryResource* binary = findBinary(type.toStdString(), id);
     QVERIFY(binary);
-    const QByteArray embedded(reinterpret_cast<const char*>(binary->data.data()),
-                              qsizetype(binary->data.size()));
+    const QByteArray embedded(reinterpret_cast<const char*>(binary->data.data()), qsizetype(binary->data.size()));
     QCOMPARE(embedded, expected.readAll());
 }
 
@@ -270,9 +269,12 @@ void tst_RcCompiler::errors()
     QStringList arguments{"--header", TORPORA_STYLES_HEADER};
     if (!header.isEmpty()) {
         QVERIFY(writeFile("ids.h", header));
-        arguments << "--header" << "ids.h";
+        arguments << "--header"
+                  << "ids.h";
     }
-    arguments << "--output" << "out.cpp" << "bad.rc";
+    arguments << "--output"
+              << "out.cpp"
+              << "bad.rc";
 
     QProcess compiler;
     compiler.setWorkingDirectory(directory.path());

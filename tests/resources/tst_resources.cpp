@@ -18,9 +18,8 @@ QString toQString(std::string_view text)
 }
 
 // The window and dialog bits a template's own style decides.
-constexpr quint32 kDialogStyleMask = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU
-    | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | DS_MODALFRAME | DS_SYSMODAL | DS_CENTER
-    | DS_SETFOREGROUND | DS_ABSALIGN;
+constexpr quint32 kDialogStyleMask = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX
+    | WS_MAXIMIZEBOX | DS_MODALFRAME | DS_SYSMODAL | DS_CENTER | DS_SETFOREGROUND | DS_ABSALIGN;
 
 }  // namespace
 

@@ -16,8 +16,9 @@
 // The running program's: seven fields of the application and the probes' two switches.
 inline SettingValues liveSettings(const CPowerSaverApp& app)
 {
-    return {app.m_nGracePeriod, app.m_bMainsEnable, app.m_bBatteryEnable, app.m_nMainsMode, app.m_nBatteryMode,
-            app.m_nMainsNice,   app.m_nBatteryNice, g_nDosBox,            g_nNetActivity};
+    return {app.m_nGracePeriod, app.m_bMainsEnable, app.m_bBatteryEnable,
+            app.m_nMainsMode,   app.m_nBatteryMode, app.m_nMainsNice,
+            app.m_nBatteryNice, g_nDosBox,          g_nNetActivity};
 }
 
 inline void putInDialog(CPowerSaverDlg& dialog, const SettingValues& values)

@@ -29,7 +29,7 @@ struct SettingValues {
     // In the order of kSettingNames.
     std::array<int, 9> inOrder() const
     {
-        return {gracePeriod, mainsEnable, batteryEnable, mainsMode, batteryMode,
+        return {gracePeriod, mainsEnable, batteryEnable, mainsMode,  batteryMode,
                 mainsNice,   batteryNice, dosBox,        netActivity};
     }
     // As the profile store keeps them, in the order of kSettingNames.

@@ -121,8 +121,9 @@ void tst_Accessibility::countdownButtonReadsTheCount()
         look.platform.eventLoop.advance(1000);
         shown << announced(*window.child(IDCANCEL));
     });
-    QCOMPARE(shown, QStringList({expected(QAccessible::Button, "P.C. suspending in  10 seconds. Press to quit."),
-                                 expected(QAccessible::Button, "P.C. suspending in  9 seconds. Press to quit.")}));
+    QCOMPARE(shown,
+             QStringList({expected(QAccessible::Button, "P.C. suspending in  10 seconds. Press to quit."),
+                          expected(QAccessible::Button, "P.C. suspending in  9 seconds. Press to quit.")}));
 }
 
 void tst_Accessibility::aboutBoxControls()
@@ -133,9 +134,9 @@ void tst_Accessibility::aboutBoxControls()
         for (int id : {IDOK, IDC_EMAIL_BUTTON, IDC_WEB_BUTTON, IDC_TITLE})
             shown << announced(*window.child(id));
     });
-    QCOMPARE(shown, QStringList({expected(QAccessible::Button, "OK"), expected(QAccessible::Button, "E-mail:"),
-                                 expected(QAccessible::Button, "WWW:"),
-                                 expected(QAccessible::StaticText, "Torpora v1.07")}));
+    QCOMPARE(shown,
+             QStringList({expected(QAccessible::Button, "OK"), expected(QAccessible::Button, "E-mail:"),
+                          expected(QAccessible::Button, "WWW:"), expected(QAccessible::StaticText, "Torpora v1.07")}));
 }
 
 QTEST_MAIN(tst_Accessibility)

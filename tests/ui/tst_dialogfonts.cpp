@@ -90,8 +90,8 @@ QStringList clippedTexts(platform::DialogWindow& dialog)
         if (widget->isHidden())
             continue;
         const QFontMetrics metrics(widget->font());
-        const bool wraps = control.className() == "static" ||
-                           (control.className() == "button" && (control.style() & BS_MULTILINE));
+        const bool wraps =
+            control.className() == "static" || (control.className() == "button" && (control.style() & BS_MULTILINE));
         QString text;
         QRect area;
         QSize needed;
@@ -105,7 +105,8 @@ QStringList clippedTexts(platform::DialogWindow& dialog)
             option.text = box->title();
             option.subControls = QStyle::SC_GroupBoxLabel;
             text = box->title();
-            area = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box) & box->rect();
+            area =
+                box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box) & box->rect();
             needed = neededFor(metrics, area, text, false);
         } else if (auto* label = qobject_cast<QLabel*>(widget); label && label->pixmap().isNull()) {
             text = label->text();

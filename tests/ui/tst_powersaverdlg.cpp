@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QWidget>
 
-#include "platform/ToolTips.h"
 #include "platform/Menu.h"
+#include "platform/ToolTips.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtControlWindow.h"
@@ -86,9 +86,8 @@ void tst_PowerSaverDlg::enablingRule()
         QCOMPARE(enabled(window, IDC_BATTERY_ANIM), batteryPresent);
         for (int i = 0; i < window.childCount(); ++i) {
             const int id = window.childAt(i)->controlId();
-            const bool ruled = std::count(kMainsChoices.begin(), kMainsChoices.end(), id) ||
-                               std::count(kBatteryChoices.begin(), kBatteryChoices.end(), id) ||
-                               id == IDC_BATTERY_ANIM;
+            const bool ruled = std::count(kMainsChoices.begin(), kMainsChoices.end(), id)
+                || std::count(kBatteryChoices.begin(), kBatteryChoices.end(), id) || id == IDC_BATTERY_ANIM;
             if (!ruled)
                 QVERIFY2(enabled(window, id), qPrintable(QString::number(id)));
         }
@@ -202,13 +201,20 @@ void tst_PowerSaverDlg::failedApplyKeepsTheUsersValues()
 void tst_PowerSaverDlg::tooltips()
 {
     const std::map<int, UINT> expected = {
-        {IDC_MAINS_RAM, IDS_TIP_RAM},           {IDC_MAINS_DISK, IDS_TIP_DISK},
-        {IDC_BATTERY_RAM, IDS_TIP_RAM},         {IDC_BATTERY_DISK, IDS_TIP_DISK},
-        {IDC_MAINS_NICE, IDS_TIP_NICENESS},     {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
-        {IDC_BATTERY_NICE, IDS_TIP_NICENESS},   {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
-        {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE}, {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
-        {IDOK, IDS_TIP_SUSPEND},                {IDC_APPLY, IDS_TIP_APPLY},
-        {IDC_GRACE_PERIOD, IDS_TIP_GRACE},      {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
+        {IDC_MAINS_RAM, IDS_TIP_RAM},
+        {IDC_MAINS_DISK, IDS_TIP_DISK},
+        {IDC_BATTERY_RAM, IDS_TIP_RAM},
+        {IDC_BATTERY_DISK, IDS_TIP_DISK},
+        {IDC_MAINS_NICE, IDS_TIP_NICENESS},
+        {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
+        {IDC_BATTERY_NICE, IDS_TIP_NICENESS},
+        {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
+        {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE},
+        {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
+        {IDOK, IDS_TIP_SUSPEND},
+        {IDC_APPLY, IDS_TIP_APPLY},
+        {IDC_GRACE_PERIOD, IDS_TIP_GRACE},
+        {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
         {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
     };
     SettingsDialogRun run;
@@ -241,7 +247,8 @@ void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
         auto& dialog = dynamic_cast<platform::QtDialogWindow&>(window);
         // The base units follow from the dialog's font.
         const QFontMetrics metrics(dialog.widget()->font());
-        const int baseX = qRound(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0);
+        const int baseX =
+            qRound(metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0);
         const platform::DialogUnits units(baseX, metrics.height());
         QCOMPARE(dialog.widget()->size(), QSize(units.toPixelsX(235), units.toPixelsY(198)));
         QCOMPARE(dialog.widget()->windowTitle(), QString("Torpora"));

@@ -61,13 +61,13 @@ std::vector<std::uint8_t> AviWriter::write(const std::vector<Canvas>& frames) co
     riff.beginList("LIST", "hdrl");
 
     riff.beginChunk("avih");
-    riff.u32(1'000'000 / m_framesPerSecond);  // microseconds a frame
+    riff.u32(1'000'000 / m_framesPerSecond);   // microseconds a frame
     riff.u32(frameBytes * m_framesPerSecond);  // maximum bytes a second
-    riff.u32(0);                              // padding granularity
+    riff.u32(0);                               // padding granularity
     riff.u32(kHasIndex);
     riff.u32(frameCount);
-    riff.u32(0);  // initial frames
-    riff.u32(1);  // streams
+    riff.u32(0);           // initial frames
+    riff.u32(1);           // streams
     riff.u32(frameBytes);  // suggested buffer size
     riff.u32(width);
     riff.u32(height);
@@ -107,7 +107,7 @@ std::vector<std::uint8_t> AviWriter::write(const std::vector<Canvas>& frames) co
     riff.u32(0);  // pixels per metre
     riff.u32(0);
     riff.u32(static_cast<std::uint32_t>(kPalette.size()));  // colours used
-    riff.u32(0);                                             // all of them important
+    riff.u32(0);                                            // all of them important
     for (const Rgb& colour : kPalette) {
         const std::uint8_t quad[] = {colour.blue, colour.green, colour.red, 0};
         riff.bytes(quad);

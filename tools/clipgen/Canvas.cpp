@@ -51,7 +51,8 @@ void Canvas::drawLine(double x0, double y0, double x1, double y1, double halfWid
     const double lengthSquared = dx * dx + dy * dy;
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
-            const double along = lengthSquared > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
+            const double along =
+                lengthSquared > 0 ? std::clamp(((x - x0) * dx + (y - y0) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
             if (std::hypot(x - (x0 + along * dx), y - (y0 + along * dy)) <= halfWidth)
                 set(x, y, colour);
         }

@@ -60,8 +60,8 @@ std::function<Rgba(double x, double y)> verticalGradient(double top, Rgba topCol
     return [=](double, double y) {
         const double t = std::clamp((y - top) / (bottom - top), 0.0, 1.0);
         const auto mix = [t](std::uint8_t from, std::uint8_t to) { return toByte(from + (to - from) * t); };
-        return Rgba{mix(topColour.r, bottomColour.r), mix(topColour.g, bottomColour.g), mix(topColour.b, bottomColour.b),
-                    mix(topColour.a, bottomColour.a)};
+        return Rgba{mix(topColour.r, bottomColour.r), mix(topColour.g, bottomColour.g),
+                    mix(topColour.b, bottomColour.b), mix(topColour.a, bottomColour.a)};
     };
 }
 

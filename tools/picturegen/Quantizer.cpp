@@ -41,9 +41,8 @@ struct Box {
         int channel = 0;
         extent = -1;
         for (int c = 0; c < 3; ++c) {
-            const auto [low, high] = std::minmax_element(colours.begin(), colours.end(), [c](const auto& a, const auto& b) {
-                return a.first[c] < b.first[c];
-            });
+            const auto [low, high] = std::minmax_element(
+                colours.begin(), colours.end(), [c](const auto& a, const auto& b) { return a.first[c] < b.first[c]; });
             if (high->first[c] - low->first[c] > extent) {
                 extent = high->first[c] - low->first[c];
                 channel = c;
@@ -111,8 +110,9 @@ IndexedImage quantize(const Canvas& canvas, std::size_t maxColours)
         if (widestExtent <= 0)
             break;
         auto& colours = boxes[widest].colours;
-        std::sort(colours.begin(), colours.end(),
-                  [widestChannel](const auto& a, const auto& b) { return a.first[widestChannel] < b.first[widestChannel]; });
+        std::sort(colours.begin(), colours.end(), [widestChannel](const auto& a, const auto& b) {
+            return a.first[widestChannel] < b.first[widestChannel];
+        });
         const auto middle = colours.begin() + static_cast<std::ptrdiff_t>(colours.size() / 2);
         Box upper{{middle, colours.end()}};
         colours.erase(middle, colours.end());

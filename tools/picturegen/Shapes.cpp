@@ -33,8 +33,8 @@ Shape segment(Point from, Point to, double halfWidth)
         const double dx = to.x - from.x;
         const double dy = to.y - from.y;
         const double lengthSquared = dx * dx + dy * dy;
-        const double t = lengthSquared > 0 ? std::clamp(((x - from.x) * dx + (y - from.y) * dy) / lengthSquared, 0.0, 1.0)
-                                           : 0.0;
+        const double t =
+            lengthSquared > 0 ? std::clamp(((x - from.x) * dx + (y - from.y) * dy) / lengthSquared, 0.0, 1.0) : 0.0;
         const double px = from.x + t * dx - x;
         const double py = from.y + t * dy - y;
         return px * px + py * py <= halfWidth * halfWidth;
@@ -65,9 +65,8 @@ Shape unite(Shape first, Shape second)
 
 Shape subtract(Shape shape, Shape hole)
 {
-    return [shape = std::move(shape), hole = std::move(hole)](double x, double y) {
-        return shape(x, y) && !hole(x, y);
-    };
+    return
+        [shape = std::move(shape), hole = std::move(hole)](double x, double y) { return shape(x, y) && !hole(x, y); };
 }
 
 Shape intersect(Shape first, Shape second)

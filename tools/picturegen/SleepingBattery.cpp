@@ -5,8 +5,18 @@ namespace picturegen {
 namespace {
 
 // Entries of the sixteen standard colours.
-enum StandardColour { kBlack = 0, kGreen = 2, kNavy = 4, kTeal = 6, kSilver = 7, kGrey = 8, kLime = 10, kYellow = 11,
-                      kAqua = 14, kWhite = 15 };
+enum StandardColour {
+    kBlack = 0,
+    kGreen = 2,
+    kNavy = 4,
+    kTeal = 6,
+    kSilver = 7,
+    kGrey = 8,
+    kLime = 10,
+    kYellow = 11,
+    kAqua = 14,
+    kWhite = 15
+};
 
 }  // namespace
 
@@ -19,7 +29,8 @@ IndexedImage drawSleepingBattery()
                               Point{34, 12}, Point{55, 22}})
         canvas.paint(rectangle(star.x, star.y, star.x + 1, star.y + 1), colours[kWhite]);
     for (const Point& star : {Point{53, 60}, Point{4, 42}})
-        canvas.paint(unite(rectangle(star.x - 1, star.y, star.x + 2, star.y + 1), rectangle(star.x, star.y - 1, star.x + 1, star.y + 2)),
+        canvas.paint(unite(rectangle(star.x - 1, star.y, star.x + 2, star.y + 1),
+                           rectangle(star.x, star.y - 1, star.x + 1, star.y + 2)),
                      colours[kYellow]);
     canvas.paint(crescent(11, 12, 7, 3.5, -2.5), colours[kYellow]);
 

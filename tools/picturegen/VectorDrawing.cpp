@@ -17,18 +17,17 @@ Overloaded(Handlers...) -> Overloaded<Handlers...>;
 
 Shape shapeOf(const std::variant<RoundedBox, Disc, Crescent>& outline, double scale)
 {
-    return std::visit(
-        Overloaded{
-            [scale](const RoundedBox& b) {
-                return roundedRectangle(b.left * scale, b.top * scale, b.right * scale, b.bottom * scale,
-                                        b.radius * scale);
-            },
-            [scale](const Disc& d) { return circle(d.cx * scale, d.cy * scale, d.radius * scale); },
-            [scale](const Crescent& c) {
-                return crescent(c.cx * scale, c.cy * scale, c.radius * scale, c.dx * scale, c.dy * scale);
-            },
-        },
-        outline);
+    return std::visit(Overloaded{
+                          [scale](const RoundedBox& b) {
+                              return roundedRectangle(b.left * scale, b.top * scale, b.right * scale, b.bottom * scale,
+                                                      b.radius * scale);
+                          },
+                          [scale](const Disc& d) { return circle(d.cx * scale, d.cy * scale, d.radius * scale); },
+                          [scale](const Crescent& c) {
+                              return crescent(c.cx * scale, c.cy * scale, c.radius * scale, c.dx * scale, c.dy * scale);
+                          },
+                      },
+                      outline);
 }
 
 std::function<Rgba(double, double)> colourOf(const std::variant<SolidFill, VerticalGradientFill>& fill, double scale)
@@ -76,8 +75,8 @@ void writeCrescent(std::ostream& out, const Crescent& c, const std::string& fill
     const double toX = midX - halfChord * normalX;
     const double toY = midY - halfChord * normalY;
     out << "  <path d=\"M " << fromX << ' ' << fromY << " A " << c.radius << ' ' << c.radius << " 0 1 1 " << toX << ' '
-        << toY << " A " << c.radius << ' ' << c.radius << " 0 0 0 " << fromX << ' ' << fromY << " Z\""
-        << fillAttributes << "/>\n";
+        << toY << " A " << c.radius << ' ' << c.radius << " 0 0 0 " << fromX << ' ' << fromY << " Z\"" << fillAttributes
+        << "/>\n";
 }
 
 }  // namespace
@@ -115,8 +114,8 @@ std::string svgOfDrawing(const VectorDrawing& drawing, int displayPixels)
         std::visit(Overloaded{
                        [&](const RoundedBox& b) {
                            out << "  <rect x=\"" << b.left << "\" y=\"" << b.top << "\" width=\"" << b.right - b.left
-                               << "\" height=\"" << b.bottom - b.top << "\" rx=\"" << b.radius << '"'
-                               << fillAttributes << "/>\n";
+                               << "\" height=\"" << b.bottom - b.top << "\" rx=\"" << b.radius << '"' << fillAttributes
+                               << "/>\n";
                        },
                        [&](const Disc& d) {
                            out << "  <circle cx=\"" << d.cx << "\" cy=\"" << d.cy << "\" r=\"" << d.radius << '"'

@@ -17,8 +17,7 @@ std::vector<std::filesystem::path> BinaryLoader::load(ResourceScript& script) co
         const std::filesystem::path path = m_directory / binary.fileName;
         const auto content = readFile(path);
         if (!content)
-            throw CompileError(m_scriptFileName, binary.line,
-                               "cannot read binary file '" + path.string() + "'");
+            throw CompileError(m_scriptFileName, binary.line, "cannot read binary file '" + path.string() + "'");
         binary.data.assign(content->begin(), content->end());
         files.push_back(path);
     }

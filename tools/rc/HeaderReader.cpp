@@ -7,10 +7,7 @@
 
 namespace rc {
 
-HeaderReader::HeaderReader(SymbolTable& symbols)
-    : m_symbols(symbols)
-{
-}
+HeaderReader::HeaderReader(SymbolTable& symbols) : m_symbols(symbols) {}
 
 void HeaderReader::read(std::string_view text, const std::string& fileName)
 {

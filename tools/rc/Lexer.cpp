@@ -180,11 +180,20 @@ Token Lexer::scanString()
                 fail(token.line, "unterminated string");
             ++m_pos;
             switch (escaped) {
-            case 'n': token.text += '\n'; break;
-            case 't': token.text += '\t'; break;
-            case '\\': token.text += '\\'; break;
-            case '"': token.text += '"'; break;
-            default: fail(m_line, std::string("unknown escape sequence '\\") + escaped + "'");
+            case 'n':
+                token.text += '\n';
+                break;
+            case 't':
+                token.text += '\t';
+                break;
+            case '\\':
+                token.text += '\\';
+                break;
+            case '"':
+                token.text += '"';
+                break;
+            default:
+                fail(m_line, std::string("unknown escape sequence '\\") + escaped + "'");
             }
         } else {
             token.text += c;

@@ -104,7 +104,7 @@ void ScriptParser::parseStatement(ResourceScript& script)
         const auto [first, inserted] = m_dialogLines.try_emplace(id, line);
         if (!inserted)
             m_tokens.fail("duplicate dialog " + std::to_string(id) + " (first defined at line "
-                         + std::to_string(first->second) + ")");
+                          + std::to_string(first->second) + ")");
         m_tokens.next();
         script.dialogs.push_back(parseDialog(id));
         return;
@@ -116,8 +116,8 @@ void ScriptParser::parseStatement(ResourceScript& script)
     binary.type = upperCase(m_tokens.expectIdentifier("a resource type"));
     const auto [first, inserted] = m_binaryLines.try_emplace(std::pair(binary.type, id), line);
     if (!inserted)
-        m_tokens.fail("duplicate " + binary.type + " resource " + std::to_string(id)
-                     + " (first defined at line " + std::to_string(first->second) + ")");
+        m_tokens.fail("duplicate " + binary.type + " resource " + std::to_string(id) + " (first defined at line "
+                      + std::to_string(first->second) + ")");
     binary.fileName = m_tokens.expectString("a file name");
     script.binaries.push_back(std::move(binary));
 }
@@ -146,7 +146,7 @@ void ScriptParser::parseStringTable(ResourceScript& script)
         const auto [first, inserted] = m_stringLines.try_emplace(id, line);
         if (!inserted)
             m_tokens.fail("duplicate string " + std::to_string(id) + " (first defined at line "
-                         + std::to_string(first->second) + ")");
+                          + std::to_string(first->second) + ")");
         m_tokens.acceptPunctuator(',');
         script.strings.push_back({id, m_tokens.expectString("the string's text")});
     }
@@ -170,8 +170,8 @@ ResourceScript::Dialog ScriptParser::parseDialog(int id)
 
     expectBlockStart();
     while (!acceptBlockEnd()) {
-        const std::string keyword = m_tokens.peek().kind == Token::Kind::kIdentifier
-            ? m_tokens.peek().text : std::string();
+        const std::string keyword =
+            m_tokens.peek().kind == Token::Kind::kIdentifier ? m_tokens.peek().text : std::string();
         const auto found = std::ranges::find(kControlKeywords, keyword, &ControlKeyword::keyword);
         if (found == kControlKeywords.end())
             m_tokens.failExpected("a control or END");
@@ -216,8 +216,7 @@ ResourceScript::Control ScriptParser::parseControl(const ControlKeyword& keyword
 {
     ResourceScript::Control control;
     control.className = std::string(keyword.className);
-    const std::uint32_t defaults =
-        namedStyles({"WS_CHILD", "WS_VISIBLE"}) | namedStyles(keyword.defaultStyles);
+    const std::uint32_t defaults = namedStyles({"WS_CHILD", "WS_VISIBLE"}) | namedStyles(keyword.defaultStyles);
 
     switch (keyword.form) {
     case Form::kText:

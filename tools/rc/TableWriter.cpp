@@ -36,8 +36,7 @@ std::string literal(std::string_view bytes)
 }
 
 // A std::span over a table, or an empty one: C++ has no arrays of length zero.
-void writeTable(std::string& out, std::string_view declaration, std::string_view name,
-                const std::string& rows)
+void writeTable(std::string& out, std::string_view declaration, std::string_view name, const std::string& rows)
 {
     if (rows.empty())
         return;
@@ -57,10 +56,7 @@ std::string spanOf(std::string_view name, bool empty)
 
 }  // namespace
 
-TableWriter::TableWriter(std::string scriptName)
-    : m_scriptName(std::move(scriptName))
-{
-}
+TableWriter::TableWriter(std::string scriptName) : m_scriptName(std::move(scriptName)) {}
 
 std::string TableWriter::write(const ResourceScript& script) const
 {
@@ -77,10 +73,10 @@ std::string TableWriter::write(const ResourceScript& script) const
     out += "}  // namespace\n\n";
     out += "std::span<const DialogTemplate> dialogTemplates()\n{\n    return "
         + spanOf("kDialogs", script.dialogs.empty()) + ";\n}\n\n";
-    out += "std::span<const StringResource> strings()\n{\n    return "
-        + spanOf("kStrings", script.strings.empty()) + ";\n}\n\n";
-    out += "std::span<const BinaryResource> binaries()\n{\n    return "
-        + spanOf("kBinaries", script.binaries.empty()) + ";\n}\n\n";
+    out += "std::span<const StringResource> strings()\n{\n    return " + spanOf("kStrings", script.strings.empty())
+        + ";\n}\n\n";
+    out += "std::span<const BinaryResource> binaries()\n{\n    return " + spanOf("kBinaries", script.binaries.empty())
+        + ";\n}\n\n";
     out += "}  // namespace platform::res\n";
     return out;
 }
@@ -93,20 +89,18 @@ void TableWriter::writeDialogs(std::string& out, const ResourceScript& script)
         const std::string controlsName = "kControls" + std::to_string(index);
         std::string controlRows;
         for (const ResourceScript::Control& control : dialog.controls) {
-            controlRows += "    {" + std::to_string(control.id) + ", " + literal(control.className)
-                + ", " + literal(control.text) + ", " + std::to_string(control.imageId) + ", "
-                + std::to_string(control.x) + ", " + std::to_string(control.y) + ", "
-                + std::to_string(control.cx) + ", " + std::to_string(control.cy) + ", "
-                + hex(control.style) + ", " + hex(control.exStyle) + "},\n";
+            controlRows += "    {" + std::to_string(control.id) + ", " + literal(control.className) + ", "
+                + literal(control.text) + ", " + std::to_string(control.imageId) + ", " + std::to_string(control.x)
+                + ", " + std::to_string(control.y) + ", " + std::to_string(control.cx) + ", "
+                + std::to_string(control.cy) + ", " + hex(control.style) + ", " + hex(control.exStyle) + "},\n";
         }
         writeTable(out, "ControlTemplate", controlsName, controlRows);
 
         dialogRows += "    {" + std::to_string(dialog.id) + ", " + std::to_string(dialog.x) + ", "
-            + std::to_string(dialog.y) + ", " + std::to_string(dialog.cx) + ", "
-            + std::to_string(dialog.cy) + ", " + hex(dialog.style) + ", " + hex(dialog.exStyle)
-            + ", " + literal(dialog.caption) + ", " + literal(dialog.fontFace) + ", "
-            + std::to_string(dialog.fontPointSize) + ", " + std::to_string(dialog.fontWeight) + ", "
-            + (dialog.fontItalic ? "true" : "false") + ", "
+            + std::to_string(dialog.y) + ", " + std::to_string(dialog.cx) + ", " + std::to_string(dialog.cy) + ", "
+            + hex(dialog.style) + ", " + hex(dialog.exStyle) + ", " + literal(dialog.caption) + ", "
+            + literal(dialog.fontFace) + ", " + std::to_string(dialog.fontPointSize) + ", "
+            + std::to_string(dialog.fontWeight) + ", " + (dialog.fontItalic ? "true" : "false") + ", "
             + spanOf(controlsName, dialog.controls.empty()) + "},\n";
     }
     writeTable(out, "DialogTemplate", "kDialogs", dialogRows);

@@ -9,19 +9,20 @@ namespace {
 std::string describe(const Token& token)
 {
     switch (token.kind) {
-    case Token::Kind::kEnd: return "end of file";
-    case Token::Kind::kString: return "string \"" + token.text + "\"";
-    case Token::Kind::kDirective: return "#" + token.text;
-    default: return "'" + token.text + "'";
+    case Token::Kind::kEnd:
+        return "end of file";
+    case Token::Kind::kString:
+        return "string \"" + token.text + "\"";
+    case Token::Kind::kDirective:
+        return "#" + token.text;
+    default:
+        return "'" + token.text + "'";
     }
 }
 
 }  // namespace
 
-TokenStream::TokenStream(Lexer lexer)
-    : m_lexer(std::move(lexer)), m_current(m_lexer.scan())
-{
-}
+TokenStream::TokenStream(Lexer lexer) : m_lexer(std::move(lexer)), m_current(m_lexer.scan()) {}
 
 Token TokenStream::next()
 {

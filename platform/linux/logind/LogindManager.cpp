@@ -6,14 +6,12 @@
 
 namespace platform {
 
-LogindManager::LogindManager(QDBusConnection bus)
-    : m_bus(std::move(bus))
-{
-}
+LogindManager::LogindManager(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
 QDBusMessage LogindManager::call(const QString& method, const QVariantList& arguments, int timeoutMs) const
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(logind::kService, logind::kManagerPath, logind::kManagerInterface, method);
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(logind::kService, logind::kManagerPath, logind::kManagerInterface, method);
     message.setArguments(arguments);
     // Suspending may need the user's password; let polkit ask for it.
     message.setInteractiveAuthorizationAllowed(true);

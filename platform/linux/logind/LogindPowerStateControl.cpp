@@ -11,8 +11,7 @@
 namespace platform {
 
 LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, bool textAgent)
-    : m_manager(std::move(bus))
-    , m_textAgent(textAgent)
+    : m_manager(std::move(bus)), m_textAgent(textAgent)
 {
 }
 

@@ -16,9 +16,7 @@ const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidA
 }  // namespace
 
 LogindSleepRequest::LogindSleepRequest(const LogindManager& manager, bool toDisk, bool skipInhibitors)
-    : m_manager(manager)
-    , m_toDisk(toDisk)
-    , m_skipInhibitors(skipInhibitors)
+    : m_manager(manager), m_toDisk(toDisk), m_skipInhibitors(skipInhibitors)
 {
 }
 
@@ -26,15 +24,15 @@ std::optional<std::string> LogindSleepRequest::send() const
 {
     const QString method = m_toDisk ? QStringLiteral("Hibernate") : QStringLiteral("Suspend");
     const quint64 flags = m_skipInhibitors ? kSkipInhibitors : kRootCheckInhibitors;
-    QDBusMessage reply = m_manager.call(method + QStringLiteral("WithFlags"),
-                                        {QVariant::fromValue(flags)}, kRequestTimeoutMs);
+    QDBusMessage reply =
+        m_manager.call(method + QStringLiteral("WithFlags"), {QVariant::fromValue(flags)}, kRequestTimeoutMs);
 
     // logind before the *WithFlags methods only has the plain call, and
     // logind before the skip flag rejects it; the plain call is the nearest
     // they offer. A rejected check flag is not retried: the plain call would
     // let root pass the inhibitors.
-    const bool olderLogind = reply.errorName() == kUnknownMethod
-        || (m_skipInhibitors && reply.errorName() == kInvalidArgs);
+    const bool olderLogind =
+        reply.errorName() == kUnknownMethod || (m_skipInhibitors && reply.errorName() == kInvalidArgs);
     if (olderLogind) {
         const bool interactive = true;
         reply = m_manager.call(method, {interactive}, kRequestTimeoutMs);

@@ -69,11 +69,11 @@ PolkitTextAgent::PolkitTextAgent()
     const std::string process = std::to_string(getpid());
     const std::string notify = std::to_string(ready[1]);
     // --fallback leaves an agent that the session already has in charge.
-    const char* arguments[] = {"pkttyagent", "--process", process.c_str(), "--notify-fd", notify.c_str(),
-                               "--fallback", nullptr};
+    const char* arguments[] = {"pkttyagent",   "--process",  process.c_str(), "--notify-fd",
+                               notify.c_str(), "--fallback", nullptr};
     pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, "pkttyagent", nullptr, nullptr, const_cast<char* const*>(arguments),
-                                     environ);
+    const int spawned =
+        posix_spawnp(&pid, "pkttyagent", nullptr, nullptr, const_cast<char* const*>(arguments), environ);
     close(ready[1]);
     if (spawned == 0) {
         m_pid = pid;
@@ -92,8 +92,7 @@ PolkitTextAgent::~PolkitTextAgent()
     kill(m_pid, SIGCONT);
     if (!endsWithin(m_pid, kEndTimeoutMs))
         kill(m_pid, SIGKILL);
-    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 }  // namespace platform

@@ -8,9 +8,7 @@ namespace {
 constexpr int kCheckTimeoutMs = 5'000;
 }  // namespace
 
-SleepAbilityCheck::SleepAbilityCheck(const LogindManager& manager, bool toDisk)
-    : m_manager(manager)
-    , m_toDisk(toDisk)
+SleepAbilityCheck::SleepAbilityCheck(const LogindManager& manager, bool toDisk) : m_manager(manager), m_toDisk(toDisk)
 {
 }
 
@@ -25,7 +23,8 @@ std::optional<std::string> SleepAbilityCheck::reasonItCannot() const
     if (answer == QLatin1String("na")) {
         if (m_toDisk)
             return "This computer cannot hibernate: hibernation is not supported here, or there is no swap"
-                   " space large enough to hold the memory in use." + asked;
+                   " space large enough to hold the memory in use."
+                + asked;
         return "This computer cannot suspend to RAM: the kernel or the hardware does not support it." + asked;
     }
     if (answer == QLatin1String("no"))

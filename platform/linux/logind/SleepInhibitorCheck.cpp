@@ -43,10 +43,7 @@ QList<Inhibitor> inhibitorsOf(const QDBusMessage& reply)
 }
 }  // namespace
 
-SleepInhibitorCheck::SleepInhibitorCheck(const LogindManager& manager)
-    : m_manager(manager)
-{
-}
+SleepInhibitorCheck::SleepInhibitorCheck(const LogindManager& manager) : m_manager(manager) {}
 
 std::optional<std::string> SleepInhibitorCheck::reasonToRefuse() const
 {
@@ -54,8 +51,8 @@ std::optional<std::string> SleepInhibitorCheck::reasonToRefuse() const
     if (reply.type() != QDBusMessage::ReplyMessage)
         return LogindManager::errorText(reply);
     if (reply.signature() != kInhibitorsSignature)
-        return "logind answered the list of inhibitors with " + reply.signature().toStdString()
-            + " instead of " + kInhibitorsSignature.toStdString() + ".";
+        return "logind answered the list of inhibitors with " + reply.signature().toStdString() + " instead of "
+            + kInhibitorsSignature.toStdString() + ".";
 
     QStringList blockers;
     for (const Inhibitor& inhibitor : inhibitorsOf(reply)) {

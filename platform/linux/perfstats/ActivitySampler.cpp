@@ -35,9 +35,8 @@ std::unique_ptr<ActivitySampler> ActivitySampler::open(const std::filesystem::pa
 
 ActivitySampler::ActivitySampler(std::unique_ptr<ProcessCensus> census, const std::filesystem::path& procRoot,
                                  std::vector<std::uint16_t> fileSharingPorts)
-    : m_census(std::move(census))
-    , m_nfsServer(procRoot / "net/rpc/nfsd")
-    , m_watch(std::move(fileSharingPorts), procRoot / "net/snmp")
+    : m_census(std::move(census)), m_nfsServer(procRoot / "net/rpc/nfsd"),
+      m_watch(std::move(fileSharingPorts), procRoot / "net/snmp")
 {
 }
 
@@ -47,10 +46,9 @@ ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
     sample.vms = m_census->countVirtualMachines();
 
     const NfsServerTotals nfs = m_nfsServer.read();
-    sample.bytes = saturateTo32(
-        saturatingAdd(m_bytesRead.advance(nfs.bytesRead), m_bytesWritten.advance(nfs.bytesWritten)));
-    sample.writes =
-        saturateTo32(saturatingAdd(m_v3Writes.advance(nfs.v3Writes), m_v4Writes.advance(nfs.v4Writes)));
+    sample.bytes =
+        saturateTo32(saturatingAdd(m_bytesRead.advance(nfs.bytesRead), m_bytesWritten.advance(nfs.bytesWritten)));
+    sample.writes = saturateTo32(saturatingAdd(m_v3Writes.advance(nfs.v3Writes), m_v4Writes.advance(nfs.v4Writes)));
 
     // After a failed query the next good one counts what moved since the last good one.
     if (const std::vector<FileSharingConnection>* connections = m_watch.poll()) {

@@ -33,8 +33,7 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
 
 CachedActivityStatistics::CachedActivityStatistics(std::unique_ptr<ActivitySampler> sampler,
                                                    const MonotonicClock& clock)
-    : m_sampler(std::move(sampler))
-    , m_clock(clock)
+    : m_sampler(std::move(sampler)), m_clock(clock)
 {
 }
 

@@ -2,10 +2,8 @@
 
 namespace platform {
 
-FileSharingConnectionWatch::FileSharingConnectionWatch(std::vector<std::uint16_t> ports,
-                                                       std::filesystem::path snmpFile)
-    : m_traffic(std::move(ports))
-    , m_opens(std::move(snmpFile))
+FileSharingConnectionWatch::FileSharingConnectionWatch(std::vector<std::uint16_t> ports, std::filesystem::path snmpFile)
+    : m_traffic(std::move(ports)), m_opens(std::move(snmpFile))
 {
 }
 

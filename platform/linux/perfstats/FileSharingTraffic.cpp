@@ -34,9 +34,8 @@ enum TcpState : std::uint32_t {
 
 // Every state of a connection that can carry data or has just done so. A socket
 // that has closed for good (time-wait) keeps no counters.
-constexpr std::uint32_t kConnectionStates = 1u << kEstablished | 1u << kSynSent | 1u << kSynReceived
-                                            | 1u << kFinWait1 | 1u << kFinWait2 | 1u << kCloseWait
-                                            | 1u << kLastAck | 1u << kClosing;
+constexpr std::uint32_t kConnectionStates = 1u << kEstablished | 1u << kSynSent | 1u << kSynReceived | 1u << kFinWait1
+    | 1u << kFinWait2 | 1u << kCloseWait | 1u << kLastAck | 1u << kClosing;
 
 // The peer's FIN counts as a received byte; in these states it has come.
 bool hasReceivedFin(std::uint8_t state)
@@ -231,8 +230,8 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& 
     kernel.nl_family = AF_NETLINK;
     ssize_t sent;
     do {
-        sent = ::sendto(m_socket, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel),
-                        sizeof kernel);
+        sent =
+            ::sendto(m_socket, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel);
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(request.size()))
         return ReplyStatus::kFailed;
@@ -274,7 +273,8 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::parseReply(std::span<const s
                 return error == 0 ? ReplyStatus::kDone : ReplyStatus::kRefused;
             }
             // The older form of the request has its answers typed as it was.
-            const bool describesSocket = header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK;
+            const bool describesSocket =
+                header.nlmsg_type == SOCK_DIAG_BY_FAMILY || header.nlmsg_type == TCPDIAG_GETSOCK;
             if (describesSocket
                 && !appendConnection(datagram.subspan(offset + NLMSG_HDRLEN, length - NLMSG_HDRLEN), connections))
                 return ReplyStatus::kFailed;

@@ -64,8 +64,7 @@ std::optional<std::uint64_t> tableEntry(std::string_view line, std::size_t entry
 
 }  // namespace
 
-NfsServerCounters::NfsServerCounters(std::filesystem::path statisticsFile)
-    : m_statisticsFile(std::move(statisticsFile))
+NfsServerCounters::NfsServerCounters(std::filesystem::path statisticsFile) : m_statisticsFile(std::move(statisticsFile))
 {
 }
 

@@ -68,8 +68,8 @@ std::optional<StatLine> parseStat(std::string_view text)
 {
     const std::size_t open = text.find('(');
     const std::size_t close = text.rfind(')');
-    if (open == std::string_view::npos || close == std::string_view::npos || close < open
-        || close + 2 >= text.size() || text[close + 1] != ' ')
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open || close + 2 >= text.size()
+        || text[close + 1] != ' ')
         return std::nullopt;
     StatLine line{text.substr(open + 1, close - open - 1), text[close + 2], 0};
     // The state is the 3rd field; skip the 4th to the 21st.
@@ -113,8 +113,8 @@ std::unique_ptr<ProcessCensus> ProcessCensus::open(const std::filesystem::path& 
 }
 
 ProcessCensus::ProcessCensus(DIR* procDirectory)
-    : m_procDirectory(procDirectory)
-    , m_watchedTicks(kWatchedSeconds * static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)))
+    : m_procDirectory(procDirectory),
+      m_watchedTicks(kWatchedSeconds * static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)))
 {
 }
 

@@ -39,10 +39,7 @@ std::optional<std::uint64_t> number(std::string_view text)
 
 }  // namespace
 
-TcpOpenCounter::TcpOpenCounter(std::filesystem::path snmpFile)
-    : m_snmpFile(std::move(snmpFile))
-{
-}
+TcpOpenCounter::TcpOpenCounter(std::filesystem::path snmpFile) : m_snmpFile(std::move(snmpFile)) {}
 
 std::optional<std::uint64_t> TcpOpenCounter::read() const
 {

@@ -7,9 +7,7 @@
 namespace platform {
 
 BroadcastCoalescer::BroadcastCoalescer(EventLoop& eventLoop, UINT waitMs, std::function<void()> send)
-    : m_eventLoop(eventLoop)
-    , m_waitMs(waitMs)
-    , m_send(std::move(send))
+    : m_eventLoop(eventLoop), m_waitMs(waitMs), m_send(std::move(send))
 {
 }
 

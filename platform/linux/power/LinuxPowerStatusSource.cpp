@@ -7,8 +7,7 @@
 namespace platform {
 
 LinuxPowerStatusSource::LinuxPowerStatusSource(QDBusConnection bus, QString sysfsRoot)
-    : m_upower(std::move(bus))
-    , m_sysfs(std::move(sysfsRoot))
+    : m_upower(std::move(bus)), m_sysfs(std::move(sysfsRoot))
 {
     TopLevelWindows::addListener(this);
     if (TopLevelWindows::anyOpen())

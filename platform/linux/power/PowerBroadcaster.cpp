@@ -17,9 +17,8 @@ void broadcast(WPARAM event)
 }  // namespace
 
 PowerBroadcaster::PowerBroadcaster(QDBusConnection bus, QString sysfsRoot, EventLoop& eventLoop)
-    : m_bus(std::move(bus))
-    , m_statusChanges(eventLoop, kBurstMs, [] { broadcast(PBT_APMPOWERSTATUSCHANGE); })
-    , m_poller(eventLoop, std::move(sysfsRoot), kPollMs, [this] { m_statusChanges.notify(); })
+    : m_bus(std::move(bus)), m_statusChanges(eventLoop, kBurstMs, [] { broadcast(PBT_APMPOWERSTATUSCHANGE); }),
+      m_poller(eventLoop, std::move(sysfsRoot), kPollMs, [this] { m_statusChanges.notify(); })
 {
     TopLevelWindows::addListener(this);
     if (TopLevelWindows::anyOpen())

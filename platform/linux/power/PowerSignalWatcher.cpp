@@ -16,8 +16,8 @@ const QString kOnBattery = QStringLiteral("OnBattery");
 }  // namespace
 
 PowerSignalWatcher::PowerSignalWatcher(QDBusConnection bus)
-    : m_bus(std::move(bus))
-    , m_upowerName(upower::kService, m_bus,
+    : m_bus(std::move(bus)),
+      m_upowerName(upower::kService, m_bus,
                    QDBusServiceWatcher::WatchForRegistration | QDBusServiceWatcher::WatchForUnregistration)
 {
     connect(&m_upowerName, &QDBusServiceWatcher::serviceRegistered, this, &PowerSignalWatcher::upowerStarted);
@@ -57,7 +57,7 @@ void PowerSignalWatcher::onDevicePropertiesChanged(const QString&, const QVarian
     // UPower refreshes figures such as the energy rate every few seconds; only the
     // properties the power status is made of count as a change of it.
     static const QStringList kStatusProperties = {
-        QStringLiteral("Type"),         QStringLiteral("State"),    QStringLiteral("Percentage"),
+        QStringLiteral("Type"),         QStringLiteral("State"),     QStringLiteral("Percentage"),
         QStringLiteral("WarningLevel"), QStringLiteral("IsPresent"), QStringLiteral("Online"),
         QStringLiteral("PowerSupply"),
     };

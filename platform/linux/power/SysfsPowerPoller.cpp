@@ -8,10 +8,7 @@ namespace platform {
 
 SysfsPowerPoller::SysfsPowerPoller(EventLoop& eventLoop, QString sysfsRoot, UINT intervalMs,
                                    std::function<void()> onChange)
-    : m_eventLoop(eventLoop)
-    , m_reader(std::move(sysfsRoot))
-    , m_intervalMs(intervalMs)
-    , m_onChange(std::move(onChange))
+    : m_eventLoop(eventLoop), m_reader(std::move(sysfsRoot)), m_intervalMs(intervalMs), m_onChange(std::move(onChange))
 {
 }
 

@@ -52,10 +52,7 @@ bool isCharger(const QString& type)
 
 }  // namespace
 
-SysfsPowerReader::SysfsPowerReader(QString root)
-    : m_root(std::move(root))
-{
-}
+SysfsPowerReader::SysfsPowerReader(QString root) : m_root(std::move(root)) {}
 
 std::optional<PowerObservation> SysfsPowerReader::read() const
 {

@@ -52,10 +52,7 @@ std::optional<PowerObservation::ChargeLevel> chargeLevelFrom(uint warningLevel)
 
 }  // namespace
 
-UPowerReader::UPowerReader(QDBusConnection bus)
-    : m_bus(std::move(bus))
-{
-}
+UPowerReader::UPowerReader(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
 // Calls that do not wait on each other's answers are in flight together, so a
 // read waits on UPower once, or twice the first time.
@@ -81,7 +78,8 @@ std::optional<UPowerReader::Properties> UPowerReader::readProperties()
     return Properties{daemon.value(), device.value()};
 }
 
-std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap& daemon, const QVariantMap& displayDevice)
+std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap& daemon,
+                                                              const QVariantMap& displayDevice)
 {
     const std::optional<bool> onBattery = typedValue<bool>(daemon, "OnBattery");
     const std::optional<uint> type = typedValue<uint>(displayDevice, "Type");
@@ -108,10 +106,9 @@ std::optional<PowerObservation> UPowerReader::observationFrom(const QVariantMap&
 
 QDBusPendingCall UPowerReader::askDisplayDevicePath() const
 {
-    return m_bus.asyncCall(
-        QDBusMessage::createMethodCall(upower::kService, upower::kDaemonPath, upower::kDaemonInterface,
-                                       QStringLiteral("GetDisplayDevice")),
-        kCallTimeoutMs);
+    return m_bus.asyncCall(QDBusMessage::createMethodCall(upower::kService, upower::kDaemonPath,
+                                                          upower::kDaemonInterface, QStringLiteral("GetDisplayDevice")),
+                           kCallTimeoutMs);
 }
 
 QDBusPendingCall UPowerReader::askDaemonProperties() const
@@ -126,8 +123,8 @@ QDBusPendingCall UPowerReader::askDisplayDeviceProperties(const QString& path) c
 
 QDBusPendingCall UPowerReader::askAllProperties(const QString& path, const QString& interface) const
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        upower::kService, path, upower::kPropertiesInterface, QStringLiteral("GetAll"));
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(upower::kService, path, upower::kPropertiesInterface, QStringLiteral("GetAll"));
     call << interface;
     return m_bus.asyncCall(call, kCallTimeoutMs);
 }

@@ -22,11 +22,7 @@ void merge(std::optional<QVariantMap>& properties, const QVariantMap& changed)
 
 }  // namespace
 
-UPowerStatusModel::UPowerStatusModel(QDBusConnection bus)
-    : m_reader(bus)
-    , m_bus(std::move(bus))
-{
-}
+UPowerStatusModel::UPowerStatusModel(QDBusConnection bus) : m_reader(bus), m_bus(std::move(bus)) {}
 
 void UPowerStatusModel::startWatching()
 {

@@ -36,8 +36,8 @@ public:
 private slots:
     void onDaemonPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                    const QStringList& invalidated);
-    void onDevicePropertiesChanged(const QString& interface, const QVariantMap& changed,
-                                   const QStringList& invalidated, const QDBusMessage& message);
+    void onDevicePropertiesChanged(const QString& interface, const QVariantMap& changed, const QStringList& invalidated,
+                                   const QDBusMessage& message);
     void onUPowerStarted();
     void onUPowerStopped();
 

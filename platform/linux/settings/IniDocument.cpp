@@ -139,7 +139,8 @@ std::optional<std::size_t> IniDocument::findEntry(std::string_view section, std:
         const QByteArray& text = m_lines[i].text;
         if (const auto header = sectionHeader(text)) {
             current = *header;
-        } else if (const auto parsed = entryOf(text); parsed && current == wantedSection && parsed->name == wantedEntry) {
+        } else if (const auto parsed = entryOf(text);
+                   parsed && current == wantedSection && parsed->name == wantedEntry) {
             found = i;
         }
     }

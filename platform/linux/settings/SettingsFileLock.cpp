@@ -23,7 +23,8 @@ bool sameFile(const struct stat& a, const struct stat& b)
 
 bool isStillAt(int fd, const std::string& path)
 {
-    struct stat open {}, named {};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && sameFile(open, named);
 }
 
