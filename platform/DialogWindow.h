@@ -18,8 +18,8 @@ public:
     ControlWindow* child(int id)
     {
         for (int i = 0; i < childCount(); ++i)
-            if (childAt(i)->controlId() == id)
-                return childAt(i);
+            if (ControlWindow* control = childAt(i); control->controlId() == id)
+                return control;
         return nullptr;
     }
 
@@ -27,6 +27,9 @@ public:
     virtual void showModal() = 0;
     // Hides it; the window goes when the object is destroyed.
     virtual void hide() = 0;
+
+    // The dialog a window is, or null when it is a control or none.
+    static DialogWindow* of(Window* window) { return dynamic_cast<DialogWindow*>(window); }
 
 protected:
     explicit DialogWindow(const res::DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {}

@@ -88,7 +88,7 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
 
 platform::ControlWindow* CDataExchange::PrepareCtrl(int nIDC)
 {
-    auto* dialog = dynamic_cast<platform::DialogWindow*>(m_pDlgWnd->m_hWnd);
+    platform::DialogWindow* dialog = platform::DialogWindow::of(m_pDlgWnd->m_hWnd);
     platform::ControlWindow* control = dialog ? dialog->child(nIDC) : nullptr;
     m_pLastControl = control;
     m_bEditLastControl = false;

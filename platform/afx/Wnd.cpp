@@ -39,7 +39,7 @@ HWND CWnd::Detach()
 
 CWnd* CWnd::GetDlgItem(int nID) const
 {
-    auto* dialog = dynamic_cast<platform::DialogWindow*>(m_hWnd);
+    platform::DialogWindow* dialog = platform::DialogWindow::of(m_hWnd);
     HWND child = dialog ? dialog->child(nID) : nullptr;
     if (!child)
         return nullptr;
