@@ -171,13 +171,7 @@ FileSharingTraffic::FileSharingTraffic(std::vector<std::uint16_t> ports)
 
     // Non-blocking: the kernel queues each part of its answer before recv returns,
     // so an empty queue means something is wrong, and the probe's thread must not hang on it.
-    m_socket = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_SOCK_DIAG);
-}
-
-FileSharingTraffic::~FileSharingTraffic()
-{
-    if (m_socket >= 0)
-        ::close(m_socket);
+    m_socket.reset(::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_SOCK_DIAG));
 }
 
 bool FileSharingTraffic::list(std::vector<FileSharingConnection>& connections)
@@ -221,7 +215,7 @@ bool FileSharingTraffic::refresh(std::vector<FileSharingConnection>& connections
 FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& request,
                                                         std::vector<FileSharingConnection>& connections)
 {
-    if (m_socket < 0)
+    if (!m_socket.isOpen())
         return ReplyStatus::kFailed;
     const std::uint32_t sequence = ++m_sequence;
     std::memcpy(request.data() + offsetof(nlmsghdr, nlmsg_seq), &sequence, sizeof sequence);
@@ -230,15 +224,15 @@ FileSharingTraffic::ReplyStatus FileSharingTraffic::ask(std::vector<std::byte>& 
     kernel.nl_family = AF_NETLINK;
     ssize_t sent;
     do {
-        sent =
-            ::sendto(m_socket, request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel), sizeof kernel);
+        sent = ::sendto(m_socket.get(), request.data(), request.size(), 0, reinterpret_cast<sockaddr*>(&kernel),
+                        sizeof kernel);
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(request.size()))
         return ReplyStatus::kFailed;
 
     // Parts of an answer that was given up on are skipped by their sequence number.
     for (;;) {
-        const ssize_t received = ::recv(m_socket, m_datagram.data(), m_datagram.size(), MSG_TRUNC);
+        const ssize_t received = ::recv(m_socket.get(), m_datagram.data(), m_datagram.size(), MSG_TRUNC);
         if (received < 0 && errno == EINTR)
             continue;
         if (received <= 0 || static_cast<std::size_t>(received) > m_datagram.size())

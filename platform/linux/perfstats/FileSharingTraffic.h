@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/perfstats/FileSharingConnection.h"
 
 namespace platform {
@@ -23,7 +24,6 @@ public:
 
     // Throws std::invalid_argument for more than kMaximumPorts ports.
     explicit FileSharingTraffic(std::vector<std::uint16_t> ports);
-    ~FileSharingTraffic();
     FileSharingTraffic(const FileSharingTraffic&) = delete;
     FileSharingTraffic& operator=(const FileSharingTraffic&) = delete;
 
@@ -51,7 +51,7 @@ private:
     // request: its sequence number is set here.
     ReplyStatus ask(std::vector<std::byte>& request, std::vector<FileSharingConnection>& connections);
 
-    int m_socket = -1;
+    FileDescriptor m_socket;
     bool m_hasPorts = false;
     std::vector<std::byte> m_listRequest;
     std::vector<std::byte> m_lookupRequest;

@@ -8,7 +8,7 @@
 #include <climits>
 #include <cstdlib>
 
-#include "platform/linux/settings/FileDescriptor.h"
+#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/settings/ScratchFile.h"
 
 namespace platform {

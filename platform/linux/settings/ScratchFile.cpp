@@ -58,8 +58,8 @@ ScratchFile::ScratchFile(const std::string& besidePath)
 {
     for (int attempt = 0; attempt < kCreateAttempts; ++attempt) {
         const std::string path = besidePath + std::string(kMarker) + randomSuffix();
-        m_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0) {
+        m_file.reset(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (m_file.isOpen()) {
             m_path = path;
             return;
         }
@@ -77,11 +77,7 @@ ScratchFile::~ScratchFile()
 
 bool ScratchFile::close()
 {
-    if (m_fd < 0)
-        return true;
-    const int fd = m_fd;
-    m_fd = -1;
-    return ::close(fd) == 0;
+    return !m_file.isOpen() || ::close(m_file.release()) == 0;
 }
 
 void ScratchFile::removeAbandoned(const std::string& besidePath)

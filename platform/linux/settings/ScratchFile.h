@@ -1,6 +1,9 @@
 #pragma once
 #include <chrono>
 #include <string>
+#include <utility>
+
+#include "platform/linux/FileDescriptor.h"
 
 namespace platform {
 
@@ -15,18 +18,13 @@ public:
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    bool isOpen() const { return m_fd >= 0; }
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_file.isOpen(); }
+    int fd() const { return m_file.get(); }
     const std::string& path() const { return m_path; }
     // The file has taken another's place under its own name: nothing to remove.
     void keep() { m_path.clear(); }
     // Hands the open descriptor over; the scratch name is still removed.
-    int takeDescriptor()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
+    FileDescriptor takeDescriptor() { return std::move(m_file); }
     // Closes the descriptor, reporting whether everything written reached the file.
     bool close();
 
@@ -37,7 +35,7 @@ public:
     static void removeAbandoned(const std::string& besidePath);
 
 private:
-    int m_fd = -1;
+    FileDescriptor m_file;
     std::string m_path;
 };
 

@@ -50,7 +50,7 @@ bool SettingsFileLock::acquire(std::chrono::milliseconds patience)
 
     for (;;) {
         if (::link(candidate.path().c_str(), path.c_str()) == 0) {
-            m_held.reset(candidate.takeDescriptor());
+            m_held = candidate.takeDescriptor();
             return true;
         }
         if (errno != EEXIST)
@@ -69,7 +69,7 @@ bool SettingsFileLock::acquire(std::chrono::milliseconds patience)
             if (::rename(candidate.path().c_str(), path.c_str()) != 0)
                 return false;
             candidate.keep();
-            m_held.reset(candidate.takeDescriptor());
+            m_held = candidate.takeDescriptor();
             return true;
         case Found::kKept:
             break;

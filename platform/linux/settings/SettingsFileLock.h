@@ -2,7 +2,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/linux/settings/FileDescriptor.h"
+#include "platform/linux/FileDescriptor.h"
 
 namespace platform {
 
