@@ -13,7 +13,7 @@ InformationRequest InformationRequest::of(const std::vector<std::string>& argume
     return InformationRequest(Kind::kNone);
 }
 
-void InformationRequest::answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const
+bool InformationRequest::answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const
 {
     const char* name = appName.c_str();
     if (m_kind == Kind::kVersion) {
@@ -42,7 +42,7 @@ void InformationRequest::answer(std::FILE* stream, const std::string& appName, c
                      "  --version    show the version and exit\n",
                      name, name, settingsFile.c_str());
     }
-    std::fflush(stream);
+    return std::fflush(stream) == 0 && !std::ferror(stream);
 }
 
 }  // namespace platform

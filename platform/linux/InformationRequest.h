@@ -14,7 +14,8 @@ public:
 
     bool asked() const { return m_kind != Kind::kNone; }
     // Prints the answer; settingsFile is where the settings of appName live.
-    void answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const;
+    // False when it could not be written (errno says why), as to a full disk.
+    bool answer(std::FILE* stream, const std::string& appName, const std::string& settingsFile) const;
 
 private:
     enum class Kind { kNone, kHelp, kVersion };

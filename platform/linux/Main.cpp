@@ -1,7 +1,9 @@
 // The process entry: sets up Qt and the services, then runs the application object.
 #include <QApplication>
 #include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/PrintableText.h"
 #include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/StandardStreams.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
 
@@ -43,6 +46,9 @@ void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* pr
 
 int main(int argc, char** argv)
 {
+    platform::openClosedStandardStreams();
+    platform::surviveLostOutput();
+
     // The command line is the program's alone: Qt gets none of it, so that
     // options such as -display or -platform cannot change what a run does.
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -76,8 +82,11 @@ int main(int argc, char** argv)
     // The executable's name and the settings' place are anyone's choice: shown escaped.
     const std::string shownName = platform::printableText(appName);
     if (information.asked()) {
-        information.answer(stdout, shownName, platform::printableText(settingsFile(appName)));
-        return 0;
+        if (information.answer(stdout, shownName, platform::printableText(settingsFile(appName))))
+            return 0;
+        // As other tools do: an answer that went nowhere is a failure.
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", shownName.c_str(), std::strerror(errno));
+        return 1;
     }
     reportUnusableDisplay(display, shownName.c_str());
 

@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Runs Torpora as launchers really start it: standard streams closed, output
+that goes away, too few processes or file descriptors allowed.
+
+Usage: test_launch_conditions.py PATH_OF_TORPORA [unittest arguments]
+"""
+
+import contextlib
+import os
+import shutil
+import subprocess
+import time
+import unittest
+
+import test_unattended_run as e2e
+# tearDownModule is imported for unittest, which looks for it in the module it runs.
+from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
+from x_server import XServer
+
+STEP_TIMEOUT_S = 10
+FIRST_COUNTDOWN_LINE = b'P.C. suspending in 2 seconds. Press to quit.\n'
+
+
+def closing(streams):
+    """A command line that starts Torpora with the given shell redirections, e.g. '<&- >&-'."""
+    return ['/bin/sh', '-c', f'exec "$0" "$@" {streams}', e2e.TORPORA]
+
+
+@contextlib.contextmanager
+def x_server():
+    for tool in ('Xvfb', 'xdotool'):
+        if not shutil.which(tool):
+            raise unittest.SkipTest(f'needs {tool} (packages xvfb and xdotool)')
+    try:
+        server = XServer()
+    except RuntimeError as error:
+        raise unittest.SkipTest(str(error))
+    with server:
+        yield server
+
+
+def wait_for(predicate, what, timeout=STEP_TIMEOUT_S):
+    deadline = time.monotonic() + timeout
+    while not (found := predicate()):
+        if time.monotonic() > deadline:
+            raise AssertionError(f'no {what} within {timeout} s')
+        time.sleep(0.05)
+    return found
+
+
+class ClosedStreamsTest(TorporaTestCase):
+    """A launcher that starts the program with standard streams closed."""
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+
+    def test_run_with_every_stream_closed_suspends(self):
+        # A countdown line is the first thing written to standard error.
+        with self.torpora_environment(Grace_Period=1, Mains_Mode=0, Mains_Nice=1) as environment:
+            run = subprocess.run(closing('<&- >&- 2>&-') + ['/run'], env=environment, timeout=RUN_TIMEOUT_S)
+        self.assertEqual(run.returncode, 0)
+        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
+
+    def test_dialog_with_standard_error_closed_saves(self):
+        with x_server() as display, self.torpora_environment() as environment:
+            environment['DISPLAY'] = display.name
+            # A save writes every value, so one that was missing shows that it happened.
+            self.profile.write_text('[Settings]\nGrace%20Period=25\n')
+            with running(closing('2>&-'), env=environment, stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL) as process:
+                search = ['search', '--onlyvisible', '--name', '^Torpora$']
+                dialog = wait_for(lambda: display.xdotool(*search, check=False), 'settings dialog')[0]
+                stored = self.profile.read_bytes()
+                display.xdotool('windowfocus', '--sync', dialog)
+                display.xdotool('key', '--clearmodifiers', 'alt+a')
+                wait_for(lambda: self.profile.read_bytes() != stored, 'save')
+                display.xdotool('key', '--clearmodifiers', 'Escape')
+                self.assertEqual(process.wait(timeout=STEP_TIMEOUT_S), 0)
+            saved = self.profile.read_text()
+            self.assertIn('Grace%20Period=25', saved)
+            self.assertIn('Net%20Activity=1', saved)
+
+
+class LostOutputTest(TorporaTestCase):
+    """Output that goes nowhere: a pipe whose reader has gone, a full device."""
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+
+    def test_countdown_goes_on_when_its_reader_has_gone(self):
+        # As `Torpora /run 2>&1 | head -c 1`.
+        with self.torpora_environment(Grace_Period=2, Mains_Mode=0, Mains_Nice=1) as environment:
+            read_end, write_end = os.pipe()
+            with running([e2e.TORPORA, '/run'], env=environment, stdin=subprocess.DEVNULL, stdout=write_end,
+                         stderr=write_end) as process:
+                os.close(write_end)
+                self.assertEqual(os.read(read_end, 1), FIRST_COUNTDOWN_LINE[:1])
+                os.close(read_end)
+                self.assertEqual(process.wait(timeout=RUN_TIMEOUT_S), 0)
+        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
+
+    def test_answer_that_cannot_be_written_fails(self):
+        for argument in ('--help', '--version'):
+            with self.subTest(argument), open('/dev/full', 'wb') as full:
+                run = subprocess.run([e2e.TORPORA, argument], stdin=subprocess.DEVNULL, stdout=full,
+                                     stderr=subprocess.PIPE, text=True, timeout=RUN_TIMEOUT_S)
+                self.assertEqual(run.returncode, 1, run.stderr)
+                self.assertEqual(run.stderr, 'Torpora: cannot write to standard output: No space left on device\n')
+
+
+if __name__ == '__main__':
+    e2e.main(__doc__)
