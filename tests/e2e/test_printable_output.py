@@ -47,6 +47,27 @@ class HostileTextTest(TorporaTestCase):
         self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + SHOWN)
         self.assertPrintable(run.stderr)
 
+    def test_long_texts_are_cut(self):
+        # Each case: what logind is made to say, what must show, the most bytes on standard error.
+        long_error = 'A long story. ' * 75_000  # about 1 MiB
+        many = [('sleep', f'Holder {number}', 'Why ' * 500, 'block', 1000, number) for number in range(1000)]
+        cases = [
+            ('error', lambda: self.add_logind_method('SuspendWithFlags', 't', raising(
+                'org.freedesktop.DBus.Error.AccessDenied', long_error)), 1, ['A long story. A long', '…\n'], 1_000),
+            ('inhibitors', lambda: self.logind.AddMethod(
+                e2e.LOGIND_MANAGER, 'ListInhibitors', '', 'a(ssssuu)', f'ret = {many!r}',
+                dbus_interface=e2e.dbusmock.MOCK_IFACE), 0, ['Holder 0: Why', 'Holder 4: Why', 'and 995 more.'], 3_000),
+        ]
+        for name, make, nice, shown, most in cases:
+            with self.subTest(name):
+                make()
+                run = self.run_torpora(Mains_Mode=0, Mains_Nice=nice)
+                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED)
+                for text in shown:
+                    self.assertIn(text, run.stderr)
+                self.assertNotIn('Holder 5:', run.stderr)
+                self.assertLessEqual(len(run.stderr.encode()), most, run.stderr[:3000])
+
     def test_executable_name_is_shown_escaped(self):
         cases = [
             # Without a display the settings dialog says so, naming the program twice.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/linux/dbus/LogindNames.h"
+#include "platform/linux/logind/OutsideText.h"
 
 namespace platform {
 
@@ -20,11 +21,11 @@ QDBusMessage LogindManager::call(const QString& method, const QVariantList& argu
 
 std::string LogindManager::errorText(const QDBusMessage& reply)
 {
-    const QString raw = reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
+    const std::string raw = outsideText(reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage());
     const std::string explanation = explain(reply.errorName());
     if (explanation.empty())
-        return raw.toStdString();
-    return explanation + " (" + raw.toStdString() + ")";
+        return raw;
+    return explanation + " (" + raw + ")";
 }
 
 std::string LogindManager::explain(const QString& errorName)

@@ -1,5 +1,7 @@
 #include "platform/linux/logind/SleepAbilityCheck.h"
 
+#include "platform/linux/logind/OutsideText.h"
+
 namespace platform {
 
 namespace {
@@ -19,7 +21,7 @@ std::optional<std::string> SleepAbilityCheck::reasonItCannot() const
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return std::nullopt;
     const QString answer = reply.arguments().at(0).toString();
-    const std::string asked = " (logind answered \"" + answer.toStdString() + "\" to " + method.toStdString() + ".)";
+    const std::string asked = " (logind answered \"" + outsideText(answer) + "\" to " + method.toStdString() + ".)";
     if (answer == QLatin1String("na")) {
         if (m_toDisk)
             return "This computer cannot hibernate: hibernation is not supported here, or there is no swap"

@@ -3,11 +3,16 @@
 #include <QDBusArgument>
 #include <QStringList>
 
+#include "platform/linux/logind/OutsideText.h"
+
 namespace platform {
 
 namespace {
 // Listing needs no authorisation, so logind answers at once when it is there.
 constexpr int kListTimeoutMs = 10'000;
+
+// Any local user may hold inhibitors, as many as they like; an alert names a few.
+constexpr int kMostNamed = 5;
 
 const QString kInhibitorsSignature = QStringLiteral("a(ssssuu)");
 
@@ -54,14 +59,21 @@ std::optional<std::string> SleepInhibitorCheck::reasonToRefuse() const
         return "logind answered the list of inhibitors with " + reply.signature().toStdString() + " instead of "
             + kInhibitorsSignature.toStdString() + ".";
 
-    QStringList blockers;
+    std::string reason;
+    int blockers = 0;
     for (const Inhibitor& inhibitor : inhibitorsOf(reply)) {
-        if (blocksSleep(inhibitor))
-            blockers.append(QStringLiteral("Sleep is blocked by %1: %2").arg(inhibitor.who, inhibitor.why));
+        if (!blocksSleep(inhibitor))
+            continue;
+        if (++blockers > kMostNamed)
+            continue;
+        reason += (reason.empty() ? "" : "\n") + std::string("Sleep is blocked by ") + outsideText(inhibitor.who) + ": "
+            + outsideText(inhibitor.why);
     }
-    if (blockers.isEmpty())
+    if (blockers == 0)
         return std::nullopt;
-    return blockers.join(QLatin1Char('\n')).toStdString();
+    if (blockers > kMostNamed)
+        reason += "\nand " + std::to_string(blockers - kMostNamed) + " more.";
+    return reason;
 }
 
 }  // namespace platform
