@@ -33,7 +33,7 @@ bool InformationRequest::answer(std::FILE* stream, const std::string& appName, c
                      "  3    unattended run on battery with battery suspending switched off\n"
                      "  4    no power source applies\n"
                      "  5    an activity probe vetoed the suspend, or the settings dialog could not run\n"
-                     "  6    the system refused or failed to suspend\n"
+                     "  6    the system refused or failed to suspend, or did not answer in time\n"
                      "  101  the platform check failed\n"
                      "\n"
                      "Settings: %s\n"

@@ -2,12 +2,15 @@
 
 #include <QDBusConnection>
 #include <QGuiApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/linux/ConsoleAlerts.h"
 #include "platform/linux/ConsoleWindowFactory.h"
 #include "platform/linux/LinuxSystemInfo.h"
+#include "platform/linux/PrintableText.h"
 #include "platform/linux/ProcActivityStatistics.h"
 #include "platform/linux/ProcSelfExecutable.h"
 #include "platform/linux/SettingsProfileStore.h"
@@ -29,7 +32,18 @@ Services makeLinuxServices(bool display, const std::string& appName)
                                                                     QStringLiteral("/sys/class/power_supply"));
     // Without a desktop, polkit can ask for a password only on the terminal, if there is one.
     const bool textAgent = !display && isatty(STDIN_FILENO);
-    services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent);
+    // A wait for logind's answer is never silent: with a display the desktop's
+    // agent shows its prompt, on the console a line says what is going on.
+    std::function<void(bool toDisk)> whileAsking;
+    if (!display) {
+        whileAsking = [shownName = printableText(appName)](bool toDisk) {
+            std::fprintf(stderr, "%s: The system is being asked to %s; it may ask for a password.\n", shownName.c_str(),
+                         toDisk ? "hibernate" : "suspend");
+            std::fflush(stderr);
+        };
+    }
+    services.powerState =
+        std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent, std::move(whileAsking));
     services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
     services.eventLoop = std::make_unique<QtEventLoop>();
     services.powerEvents = std::make_unique<PowerBroadcaster>(

@@ -21,10 +21,13 @@ from test_unattended_run import (EXPECTED_CALLS, LOGIND_ABSENT, LOGIND_MANAGER, 
 
 UPOWER_DAEMON = 'org.freedesktop.UPower'
 # A call that got no answer in time: the sentence, then QtDBus's words.
-NO_REPLY = 'systemd-logind did not answer in time. (Did not receive a reply.'
-# Longer than the program waits: UPower 3 s a call, logind's list of inhibitors 10 s.
+CHECK_UNANSWERED = 'systemd-logind did not answer within 5 s. (Did not receive a reply.'
+REQUEST_UNANSWERED = 'systemd-logind did not answer within 30 s. (Did not receive a reply.'
+ASKING = 'Torpora: The system is being asked to suspend; it may ask for a password.\n'
+# Longer than the program waits: UPower 3 s a call, logind's checks 5 s, the sleep request 30 s.
 UPOWER_SILENCE_S = 5
-LOGIND_LIST_SILENCE_S = 12
+LOGIND_CHECK_SILENCE_S = 7
+LOGIND_REQUEST_SILENCE_S = 40
 FIRST_COUNTDOWN_LINE = 'P.C. suspending in 2 seconds. Press to quit.\n'
 
 
@@ -116,11 +119,33 @@ class LogindFaultTest(TorporaTestCase):
         self.logind.AddMethod(LOGIND_MANAGER, 'ListInhibitors', '', out_signature, code,
                               dbus_interface=dbusmock.MOCK_IFACE)
 
-    def test_list_that_never_answers_refuses(self):
-        self.replace_list_inhibitors('a(ssssuu)', silent_for(LOGIND_LIST_SILENCE_S, 'ret = []'))
-        run = self.run_torpora(Mains_Mode=0, Mains_Nice=0)
-        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + NO_REPLY)
-        self.assertEqual(self.sleep_calls(), [('ListInhibitors', [])])
+    def test_check_that_never_answers_refuses(self):
+        cases = [
+            # method, its answer's signature and value; the countdown it must not wait for
+            ('ListInhibitors', 'a(ssssuu)', '[]', 0),
+            ('CanSuspend', 's', '"yes"', 30),
+        ]
+        for method, signature, value, grace_period in cases:
+            with self.subTest(method):
+                self.clear_calls()
+                self.logind.AddMethod(LOGIND_MANAGER, method, '', signature,
+                                      silent_for(LOGIND_CHECK_SILENCE_S, f'ret = {value}'),
+                                      dbus_interface=dbusmock.MOCK_IFACE)
+                run = self.run_torpora(Grace_Period=grace_period, Mains_Mode=0, Mains_Nice=0)
+                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + CHECK_UNANSWERED)
+                self.assertNotIn('SuspendWithFlags', [call for call, _ in self.sleep_calls()])
+                self.assertNotIn('suspending in', run.stderr)
+
+    def test_request_that_never_answers_refuses_and_says_it_waits(self):
+        self.add_logind_method('SuspendWithFlags', 't', silent_for(LOGIND_REQUEST_SILENCE_S))
+        with self.started_torpora(Mains_Mode=0, Mains_Nice=1) as process:
+            # Said while the request still waits, not only at the end.
+            self.assertEqual(process.stderr.readline(), ASKING)
+            self.assertIsNone(process.poll())
+            _, stderr = process.communicate(timeout=RUN_TIMEOUT_S)
+        self.assertEqual(process.returncode, 6, stderr)
+        self.assertTrue(stderr.startswith(NOT_SUSPENDED + REQUEST_UNANSWERED), stderr)
+        self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
     def test_list_of_the_wrong_type_refuses(self):
         self.replace_list_inhibitors('as', 'ret = ["sleep"]')

@@ -158,6 +158,8 @@ private slots:
     void reportsRefusal();
     void failsWithoutLogind_data();
     void failsWithoutLogind();
+    void saysWhileTheAnswerIsComing_data();
+    void saysWhileTheAnswerIsComing();
 
 private:
     void addMethodsWithFlags(const QString& code) const;
@@ -406,6 +408,29 @@ void tst_LogindPowerState::failsWithoutLogind()
     if (busReachable)
         QVERIFY2(QString::fromStdString(logind.failureReason()).contains(kLogindService),
                  logind.failureReason().c_str());
+}
+
+void tst_LogindPowerState::saysWhileTheAnswerIsComing_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QList<bool>>("notices");
+
+    QTest::newRow("at once") << QString() << QList<bool>{};
+    // As polkit's agent would, while the user types a password.
+    QTest::newRow("after a while") << QStringLiteral("time.sleep(1.5)") << QList<bool>{true};
+}
+
+void tst_LogindPowerState::saysWhileTheAnswerIsComing()
+{
+    QFETCH(QString, code);
+    QFETCH(QList<bool>, notices);
+    addMethodsWithFlags(code);
+
+    QList<bool> told;
+    platform::LogindPowerStateControl logind(m_bus->connection(), false, [&told](bool toDisk) { told.append(toDisk); });
+    QVERIFY(logind.suspend(true, true));
+    QCOMPARE(told, notices);
+    QCOMPARE(m_logind->calls(), QStringList{"HibernateWithFlags 16"});
 }
 
 QTEST_GUILESS_MAIN(tst_LogindPowerState)

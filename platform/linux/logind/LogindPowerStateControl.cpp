@@ -10,8 +10,9 @@
 
 namespace platform {
 
-LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, bool textAgent)
-    : m_manager(std::move(bus)), m_textAgent(textAgent)
+LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, bool textAgent,
+                                                 std::function<void(bool toDisk)> whileAsking)
+    : m_manager(std::move(bus)), m_textAgent(textAgent), m_whileAsking(std::move(whileAsking))
 {
 }
 
@@ -27,7 +28,10 @@ bool LogindPowerStateControl::suspend(bool toDisk, bool force)
     std::optional<PolkitTextAgent> agent;
     if (m_textAgent)
         agent.emplace();
-    if (auto failure = LogindSleepRequest(m_manager, toDisk, force).send()) {
+    std::function<void()> whileWaiting;
+    if (m_whileAsking)
+        whileWaiting = [this, toDisk] { m_whileAsking(toDisk); };
+    if (auto failure = LogindSleepRequest(m_manager, toDisk, force, whileWaiting).send()) {
         m_failureReason = std::move(*failure);
         return false;
     }

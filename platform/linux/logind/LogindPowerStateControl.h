@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <QDBusConnection>
@@ -12,8 +13,10 @@ namespace platform {
 class LogindPowerStateControl final : public PowerStateControl {
 public:
     // textAgent: start polkit's text agent for the request, for a user at a
-    // terminal without a desktop session.
-    explicit LogindPowerStateControl(QDBusConnection bus, bool textAgent = false);
+    // terminal without a desktop session. whileAsking(toDisk), when given, is
+    // called once the request has waited a moment for logind's answer.
+    explicit LogindPowerStateControl(QDBusConnection bus, bool textAgent = false,
+                                     std::function<void(bool toDisk)> whileAsking = {});
 
     // Without force, refuses while a program blocks sleep and asks logind to
     // honour the inhibitors; with force, asks logind to skip them.
@@ -25,6 +28,7 @@ public:
 private:
     LogindManager m_manager;
     bool m_textAgent;
+    std::function<void(bool toDisk)> m_whileAsking;
     std::string m_failureReason;
 };
 

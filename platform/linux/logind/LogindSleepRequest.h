@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -11,7 +12,10 @@ class LogindSleepRequest {
 public:
     // skipInhibitors: go ahead even while other programs hold sleep locks,
     // where logind lets us; otherwise logind honours them for every caller.
-    LogindSleepRequest(const LogindManager& manager, bool toDisk, bool skipInhibitors);
+    // whileWaiting, when given, is called once an answer has been a moment in
+    // coming (polkit may be asking for a password).
+    LogindSleepRequest(const LogindManager& manager, bool toDisk, bool skipInhibitors,
+                       std::function<void()> whileWaiting = {});
 
     // Sends the request. Returns logind's reason when it refused or did not
     // answer, nothing when it took the request.
@@ -21,6 +25,7 @@ private:
     const LogindManager& m_manager;
     bool m_toDisk;
     bool m_skipInhibitors;
+    std::function<void()> m_whileWaiting;
 };
 
 }  // namespace platform

@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 // logind answers from its configuration and the kernel at once; one that takes
-// longer is treated as one that cannot tell.
+// longer would not take the request either.
 constexpr int kCheckTimeoutMs = 5'000;
 }  // namespace
 
@@ -18,6 +18,8 @@ std::optional<std::string> SleepAbilityCheck::reasonItCannot() const
 {
     const QString method = m_toDisk ? QStringLiteral("CanHibernate") : QStringLiteral("CanSuspend");
     const QDBusMessage reply = m_manager.call(method, {}, kCheckTimeoutMs);
+    if (LogindManager::timedOut(reply))
+        return LogindManager::errorText(reply, kCheckTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return std::nullopt;
     const QString answer = reply.arguments().at(0).toString();

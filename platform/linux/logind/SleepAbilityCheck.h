@@ -13,8 +13,8 @@ public:
     SleepAbilityCheck(const LogindManager& manager, bool toDisk);
 
     // Why the request would be refused: the mode is not supported here, or not
-    // allowed for this user. Nothing when it may be asked for, may need
-    // authorisation, or logind cannot tell.
+    // allowed for this user, or logind does not answer. Nothing when it may be
+    // asked for, may need authorisation, or logind cannot tell.
     std::optional<std::string> reasonItCannot() const;
 
 private:

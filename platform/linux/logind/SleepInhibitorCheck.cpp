@@ -9,7 +9,7 @@ namespace platform {
 
 namespace {
 // Listing needs no authorisation, so logind answers at once when it is there.
-constexpr int kListTimeoutMs = 10'000;
+constexpr int kListTimeoutMs = 5'000;
 
 // Any local user may hold inhibitors, as many as they like; an alert names a few.
 constexpr int kMostNamed = 5;
@@ -54,7 +54,7 @@ std::optional<std::string> SleepInhibitorCheck::reasonToRefuse() const
 {
     const QDBusMessage reply = m_manager.call(QStringLiteral("ListInhibitors"), {}, kListTimeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return LogindManager::errorText(reply);
+        return LogindManager::errorText(reply, kListTimeoutMs);
     if (reply.signature() != kInhibitorsSignature)
         return "logind answered the list of inhibitors with " + reply.signature().toStdString() + " instead of "
             + kInhibitorsSignature.toStdString() + ".";
