@@ -94,6 +94,7 @@ DisplayChoice DisplayChoice::fromEnvironment()
     for (const std::string& entry : entries) {
         if (choice.tryPlatform(entry, named)) {
             choice.m_unusable.clear();
+            choice.m_untried.clear();
             return choice;
         }
     }
@@ -114,6 +115,11 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
         if (!display.empty() && pluginInstalled(platform)) {
             auto probe = std::make_unique<XDisplayProbe>(display, kXConnectBound);
             usable = probe->answered();
+            if (probe->forkError() != 0) {
+                addOnce(m_untried, "DISPLAY");
+                m_whyUntried = std::string("no new process can be started (") + std::strerror(probe->forkError()) + ")";
+                return false;
+            }
             if (usable)
                 m_probe = std::move(probe);
         } else {

@@ -23,6 +23,10 @@ public:
     // The variables that named a display that could not be used; empty when one
     // could, or when none was named.
     const std::vector<std::string>& unusable() const { return m_unusable; }
+    // The variables that named a display that could not even be tried, and why;
+    // empty as unusable() is.
+    const std::vector<std::string>& untried() const { return m_untried; }
+    const std::string& whyUntried() const { return m_whyUntried; }
 
     // Closes the connection the X display was tried with; call it once Qt has
     // made its own.
@@ -33,6 +37,8 @@ private:
 
     std::string m_qtPlatform;
     std::vector<std::string> m_unusable;
+    std::vector<std::string> m_untried;
+    std::string m_whyUntried;
     std::unique_ptr<XDisplayProbe> m_probe;
 };
 

@@ -15,6 +15,7 @@
 #include "platform/linux/PrintableText.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/StandardStreams.h"
+#include "platform/linux/ThreadStart.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
 
@@ -30,16 +31,37 @@ std::string settingsFile(const std::string& appName)
     return store.filePath().toStdString();
 }
 
+// As the program ends when the system refuses to suspend.
+constexpr int kSystemUnreachableStatus = 6;
+
+std::string joined(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : " and ") + name;
+    return list;
+}
+
 void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* programName)
 {
-    if (choice.unusable().empty())
-        return;
-    std::string names;
-    for (const std::string& name : choice.unusable())
-        names += (names.empty() ? "" : " and ") + name;
-    std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n", programName,
-                 names.c_str());
+    if (!choice.untried().empty())
+        std::fprintf(stderr, "%s: the display named in %s could not be tried: %s; going on without a display.\n",
+                     programName, joined(choice.untried()).c_str(), choice.whyUntried().c_str());
+    if (!choice.unusable().empty())
+        std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n", programName,
+                     joined(choice.unusable()).c_str());
     std::fflush(stderr);
+}
+
+int reportNoThread(int error, const char* programName)
+{
+    std::fprintf(stderr,
+                 "%s: The computer was not suspended:\n"
+                 "No new thread can be started (%s), and the system message bus cannot be reached without one.\n"
+                 "Too many processes may be running for this user (see ulimit -u).\n",
+                 programName, std::strerror(error));
+    std::fflush(stderr);
+    return kSystemUnreachableStatus;
 }
 
 }  // namespace
@@ -70,8 +92,10 @@ int main(int argc, char** argv)
     qtArguments.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArguments.size()) - 1;
 
+    // Without a thread Qt's D-Bus, and its X connection, would wait for one for ever.
+    const int threadError = information.asked() ? 0 : platform::threadStartError();
     std::unique_ptr<QCoreApplication> qt;
-    if (display.hasDisplay())
+    if (display.hasDisplay() && threadError == 0)
         qt = std::make_unique<QApplication>(qtArgc, qtArguments.data());
     else
         qt = std::make_unique<QCoreApplication>(qtArgc, qtArguments.data());
@@ -89,6 +113,8 @@ int main(int argc, char** argv)
         return 1;
     }
     reportUnusableDisplay(display, shownName.c_str());
+    if (threadError != 0)
+        return reportNoThread(threadError, shownName.c_str());
 
     CWinApp* app = AfxGetApp();
     if (!app)

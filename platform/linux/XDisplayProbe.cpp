@@ -47,6 +47,8 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
     }
     const auto deadline = std::chrono::steady_clock::now() + bound;
     m_child = fork();
+    if (m_child < 0)
+        m_forkError = errno;
     if (m_child == 0) {
         close(answer[0]);
         close(hold[1]);

@@ -19,11 +19,15 @@ public:
     XDisplayProbe& operator=(const XDisplayProbe&) = delete;
 
     bool answered() const { return m_answered; }
+    // Why the server could not be tried at all: the errno of a fork that
+    // failed (too many processes), else 0.
+    int forkError() const { return m_forkError; }
     // Closes the connection.
     void letGo();
 
 private:
     bool m_answered = false;
+    int m_forkError = 0;
     pid_t m_child = -1;
     int m_hold = -1;  // the child holds the connection while this is open
 };

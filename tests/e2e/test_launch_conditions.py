@@ -7,18 +7,24 @@ Usage: test_launch_conditions.py PATH_OF_TORPORA [unittest arguments]
 
 import contextlib
 import os
+import resource
 import shutil
 import subprocess
 import time
 import unittest
+from pathlib import Path
 
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
-from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
+from test_unattended_run import EXPECTED_CALLS, NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
 from x_server import XServer
 
+# A run that ends by itself does so within moments; one that hangs reaches this.
+PROMPT_END_S = 20
 STEP_TIMEOUT_S = 10
 FIRST_COUNTDOWN_LINE = b'P.C. suspending in 2 seconds. Press to quit.\n'
+NO_THREAD = NOT_SUSPENDED + 'No new thread can be started'
+NO_FORK = 'the display named in DISPLAY could not be tried: no new process can be started'
 
 
 def closing(streams):
@@ -46,6 +52,17 @@ def wait_for(predicate, what, timeout=STEP_TIMEOUT_S):
             raise AssertionError(f'no {what} within {timeout} s')
         time.sleep(0.05)
     return found
+
+
+def unused_uid():
+    """A user id that no process runs as, so that a process limit counts only the run's own."""
+    in_use = set()
+    for status in Path('/proc').glob('[0-9]*/status'):
+        with contextlib.suppress(OSError):
+            for line in status.read_text().splitlines():
+                if line.startswith('Uid:'):
+                    in_use.update(int(uid) for uid in line.split()[1:])
+    return next(uid for uid in range(61000, 62000) if uid not in in_use)
 
 
 class ClosedStreamsTest(TorporaTestCase):
@@ -110,6 +127,52 @@ class LostOutputTest(TorporaTestCase):
                                      stderr=subprocess.PIPE, text=True, timeout=RUN_TIMEOUT_S)
                 self.assertEqual(run.returncode, 1, run.stderr)
                 self.assertEqual(run.stderr, 'Torpora: cannot write to standard output: No space left on device\n')
+
+
+class LimitsTest(TorporaTestCase):
+    """Too few processes or file descriptors allowed: the run ends by itself and says why."""
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+
+    def run_limited(self, arguments, environment, limits, as_user=False):
+        options = {}
+        if as_user:
+            # Root is not held to the process limit: run as a user of no one.
+            if os.geteuid() != 0:
+                self.skipTest('only root can start a run as another user')
+            uid = unused_uid()
+            options = {'user': uid, 'group': uid, 'extra_groups': []}
+            config_home = Path(environment['XDG_CONFIG_HOME'])
+            config_home.chmod(0o755)
+            (config_home / 'Ostrelle').chmod(0o755)
+            environment['HOME'] = str(config_home)
+
+        def limit():
+            for which, value in limits:
+                resource.setrlimit(which, (value, value))
+
+        return subprocess.run([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                              capture_output=True, text=True, preexec_fn=limit, timeout=PROMPT_END_S, **options)
+
+    def test_no_thread_to_be_had(self):
+        cases = [
+            ('console', False),
+            ('display whose probe cannot be forked', True),
+        ]
+        for name, with_display in cases:
+            with self.subTest(name), contextlib.ExitStack() as stack:
+                environment = stack.enter_context(self.torpora_environment(Mains_Mode=0, Mains_Nice=1))
+                if with_display:
+                    environment['DISPLAY'] = stack.enter_context(x_server()).name
+                run = self.run_limited(['/run'], environment, [(resource.RLIMIT_NPROC, 1)], as_user=True)
+                self.assertRun(run, 6, stderr_has=NO_THREAD)
+                self.assertEqual(self.sleep_calls(), [])
+                if with_display:
+                    self.assertIn(NO_FORK, run.stderr)
+                    self.assertNotIn('cannot be used', run.stderr)
 
 
 if __name__ == '__main__':
