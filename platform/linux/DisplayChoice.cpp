@@ -7,6 +7,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -17,6 +20,24 @@ namespace {
 // Long enough for an X server across a slow ssh link, short enough that a
 // host that does not answer holds up an unattended run only briefly.
 constexpr std::chrono::milliseconds kXConnectBound{3000};
+
+// The descriptors a display takes (the connection, fonts, pictures, plugins,
+// Qt's event loop) with room to spare. With fewer, the X back-end waits for
+// ever for a reply it cannot get and leaves a black window that takes no input.
+constexpr int kDescriptorsADisplayNeeds = 32;
+
+// The free descriptors below the limit, counted up to enough.
+int freeDescriptors(int enough)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return enough;
+    int free = 0;
+    for (rlim_t descriptor = 0; descriptor < limit.rlim_cur && free < enough; ++descriptor)
+        if (fcntl(static_cast<int>(descriptor), F_GETFD) < 0 && errno == EBADF)
+            ++free;
+    return free;
+}
 
 std::string variable(const char* name)
 {
@@ -91,6 +112,11 @@ DisplayChoice DisplayChoice::fromEnvironment()
         if (!waylandSession && !variable("WAYLAND_DISPLAY").empty())
             entries.push_back("wayland");
     }
+    const int freeNow = freeDescriptors(kDescriptorsADisplayNeeds);
+    choice.m_shortOfDescriptors = freeNow < kDescriptorsADisplayNeeds;
+    if (choice.m_shortOfDescriptors)
+        choice.m_whyUntried = "too few file descriptors are free (" + std::to_string(freeNow)
+            + ", where a display needs " + std::to_string(kDescriptorsADisplayNeeds) + "; see ulimit -n)";
     for (const std::string& entry : entries) {
         if (choice.tryPlatform(entry, named)) {
             choice.m_unusable.clear();
@@ -112,12 +138,16 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
     bool usable = true;
     if (platform == "xcb") {
         const std::string display = variable("DISPLAY");
+        if (m_shortOfDescriptors) {
+            markUntried(display, "DISPLAY", named);
+            return false;
+        }
         if (!display.empty() && pluginInstalled(platform)) {
             auto probe = std::make_unique<XDisplayProbe>(display, kXConnectBound);
             usable = probe->answered();
             if (probe->forkError() != 0) {
-                addOnce(m_untried, "DISPLAY");
                 m_whyUntried = std::string("no new process can be started (") + std::strerror(probe->forkError()) + ")";
+                markUntried(display, "DISPLAY", named);
                 return false;
             }
             if (usable)
@@ -129,6 +159,10 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
             addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "DISPLAY");
     } else if (platform.rfind("wayland", 0) == 0) {
         const std::string display = variable("WAYLAND_DISPLAY");
+        if (m_shortOfDescriptors) {
+            markUntried(display, "WAYLAND_DISPLAY", named);
+            return false;
+        }
         // Without WAYLAND_DISPLAY the client library looks for wayland-0.
         usable = pluginInstalled(platform)
             && waylandDisplayAnswers(display.empty() ? "wayland-0" : display, variable("XDG_RUNTIME_DIR"));
@@ -138,6 +172,12 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
     if (usable)
         m_qtPlatform = entry;
     return usable;
+}
+
+void DisplayChoice::markUntried(const std::string& display, const char* variableName, bool named)
+{
+    if (!display.empty() || named)
+        addOnce(m_untried, display.empty() ? "QT_QPA_PLATFORM" : variableName);
 }
 
 }  // namespace platform

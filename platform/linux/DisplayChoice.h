@@ -34,11 +34,14 @@ public:
 
 private:
     bool tryPlatform(const std::string& entry, bool named);
+    // Notes the variable that named a display left untried; display is its value.
+    void markUntried(const std::string& display, const char* variableName, bool named);
 
     std::string m_qtPlatform;
     std::vector<std::string> m_unusable;
     std::vector<std::string> m_untried;
     std::string m_whyUntried;
+    bool m_shortOfDescriptors = false;
     std::unique_ptr<XDisplayProbe> m_probe;
 };
 

@@ -24,6 +24,7 @@ PROMPT_END_S = 20
 STEP_TIMEOUT_S = 10
 FIRST_COUNTDOWN_LINE = b'P.C. suspending in 2 seconds. Press to quit.\n'
 NO_THREAD = NOT_SUSPENDED + 'No new thread can be started'
+TOO_FEW_DESCRIPTORS = 'could not be tried: too few file descriptors are free'
 NO_FORK = 'the display named in DISPLAY could not be tried: no new process can be started'
 
 
@@ -173,6 +174,24 @@ class LimitsTest(TorporaTestCase):
                 if with_display:
                     self.assertIn(NO_FORK, run.stderr)
                     self.assertNotIn('cannot be used', run.stderr)
+
+
+    def test_too_few_descriptors_for_a_display(self):
+        with x_server() as display:
+            cases = [
+                # arguments, status, calls
+                ([], 5, []),
+                (['/run'], 0, EXPECTED_CALLS[(0, 1)]),
+            ]
+            for arguments, status, calls in cases:
+                with self.subTest(arguments=arguments), self.torpora_environment(Mains_Mode=0,
+                                                                                 Mains_Nice=1) as environment:
+                    self.clear_calls()
+                    environment['DISPLAY'] = display.name
+                    run = self.run_limited(arguments, environment, [(resource.RLIMIT_NOFILE, 8)])
+                    self.assertRun(run, status, stderr_has=TOO_FEW_DESCRIPTORS)
+                    self.assertEqual(self.sleep_calls(), calls)
+                    self.assertEqual(display.xdotool('search', '--name', '^Torpora$', check=False), [])
 
 
 if __name__ == '__main__':
