@@ -29,6 +29,7 @@ bool InformationRequest::answer(std::FILE* stream, const std::string& appName, c
                      "\n"
                      "Exit status:\n"
                      "  0    the suspend was requested, or there was nothing to do\n"
+                     "  1    --help or --version could not write its answer\n"
                      "  2    the power status could not be read\n"
                      "  3    unattended run on battery with battery suspending switched off\n"
                      "  4    no power source applies\n"

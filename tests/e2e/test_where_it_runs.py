@@ -140,7 +140,7 @@ class InformationTest(TorporaTestCase):
             settings_file = os.path.join(environment['XDG_CONFIG_HOME'], 'Ostrelle', 'Torpora.ini')
         self.assertEqual(run.returncode, 0)
         self.assertIn(settings_file, run.stdout)
-        for status in ('0', '2', '3', '4', '5', '6', '101'):
+        for status in ('0', '1', '2', '3', '4', '5', '6', '101'):
             self.assertRegex(run.stdout, rf'\n  {status} +\S')
 
 
