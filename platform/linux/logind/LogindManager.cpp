@@ -11,8 +11,6 @@
 
 namespace platform {
 
-LogindManager::LogindManager(QDBusConnection bus) : m_bus(std::move(bus)) {}
-
 namespace {
 
 // How long an answer may take before the user is told that the system is being asked.
@@ -38,6 +36,8 @@ QDBusMessage awaitNoticing(const QDBusPendingCall& pending, const std::function<
 }
 
 }  // namespace
+
+LogindManager::LogindManager(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
 QDBusMessage LogindManager::call(const QString& method, const QVariantList& arguments, int timeoutMs,
                                  const std::function<void()>& whileWaiting) const
