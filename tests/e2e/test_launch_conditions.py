@@ -175,7 +175,6 @@ class LimitsTest(TorporaTestCase):
                     self.assertIn(NO_FORK, run.stderr)
                     self.assertNotIn('cannot be used', run.stderr)
 
-
     def test_too_few_descriptors_for_a_display(self):
         with x_server() as display:
             cases = [
