@@ -130,6 +130,8 @@ class AuthorisationTest(TorporaTestCase):
             finally:
                 terminal.close()
         self.assertEqual(status, 0, terminal.output)
+        # Before the agent may prompt, so that the line does not break into its prompt.
+        self.assertIn(b'Torpora: The system is being asked to suspend; it may ask for a password.\r\n', terminal.output)
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
         runs = self.agent_runs()
         self.assertEqual(len(runs), 2, runs)

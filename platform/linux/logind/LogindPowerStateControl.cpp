@@ -29,8 +29,12 @@ bool LogindPowerStateControl::suspend(bool toDisk, bool force)
     if (m_textAgent)
         agent.emplace();
     std::function<void()> whileWaiting;
-    if (m_whileAsking)
+    if (m_whileAsking && agent && agent->started()) {
+        // Said before the agent's password prompt, not in the middle of it.
+        m_whileAsking(toDisk);
+    } else if (m_whileAsking) {
         whileWaiting = [this, toDisk] { m_whileAsking(toDisk); };
+    }
     if (auto failure = LogindSleepRequest(m_manager, toDisk, force, whileWaiting).send()) {
         m_failureReason = std::move(*failure);
         return false;

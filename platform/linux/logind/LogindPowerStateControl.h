@@ -14,7 +14,8 @@ class LogindPowerStateControl final : public PowerStateControl {
 public:
     // textAgent: start polkit's text agent for the request, for a user at a
     // terminal without a desktop session. whileAsking(toDisk), when given, is
-    // called once the request has waited a moment for logind's answer.
+    // called once the request has waited a moment for logind's answer, or
+    // before it is sent when the text agent may ask for a password.
     explicit LogindPowerStateControl(QDBusConnection bus, bool textAgent = false,
                                      std::function<void(bool toDisk)> whileAsking = {});
 

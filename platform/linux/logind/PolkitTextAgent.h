@@ -13,6 +13,8 @@ public:
     PolkitTextAgent();
     ~PolkitTextAgent();
     PolkitTextAgent(const PolkitTextAgent&) = delete;
+    // Whether the agent was started, and may ask on the terminal.
+    bool started() const { return m_pid > 0; }
     PolkitTextAgent& operator=(const PolkitTextAgent&) = delete;
 
 private:
