@@ -417,7 +417,7 @@ void tst_LogindPowerState::saysWhileTheAnswerIsComing_data()
 
     QTest::newRow("at once") << QString() << QList<bool>{};
     // As polkit's agent would, while the user types a password.
-    QTest::newRow("after a while") << QStringLiteral("time.sleep(1.5)") << QList<bool>{true};
+    QTest::newRow("after a while") << QStringLiteral("time.sleep(2.5)") << QList<bool>{true};
 }
 
 void tst_LogindPowerState::saysWhileTheAnswerIsComing()
