@@ -66,6 +66,12 @@ def unused_uid():
     return next(uid for uid in range(61000, 62000) if uid not in in_use)
 
 
+def sanitized(executable):
+    """Whether the executable was built with a sanitizer (TORPORA_SANITIZE)."""
+    libraries = subprocess.run(['ldd', executable], capture_output=True, text=True, timeout=STEP_TIMEOUT_S).stdout
+    return 'libasan' in libraries or 'libubsan' in libraries
+
+
 class ClosedStreamsTest(TorporaTestCase):
     """A launcher that starts the program with standard streams closed."""
 
@@ -151,6 +157,9 @@ class LimitsTest(TorporaTestCase):
             (config_home / 'Ostrelle').chmod(0o755)
             environment['HOME'] = str(config_home)
 
+        # The leak checker of a sanitizer build needs a thread and descriptors of its own at exit.
+        environment['ASAN_OPTIONS'] = ':'.join(filter(None, [os.environ.get('ASAN_OPTIONS'), 'detect_leaks=0']))
+
         def limit():
             for which, value in limits:
                 resource.setrlimit(which, (value, value))
@@ -176,6 +185,9 @@ class LimitsTest(TorporaTestCase):
                     self.assertNotIn('cannot be used', run.stderr)
 
     def test_too_few_descriptors_for_a_display(self):
+        if sanitized(e2e.TORPORA):
+            # Its memory checks open a pipe each, and take a descriptor away for a false report.
+            self.skipTest('a sanitizer build needs descriptors of its own')
         with x_server() as display:
             cases = [
                 # arguments, status, calls
