@@ -47,7 +47,8 @@ RegularFile::Contents unusable(std::string problem)
     return {RegularFile::Status::kUnusable, {}, 0, std::move(problem)};
 }
 
-RegularFile::Contents failed(int error)
+// Only a file that is not there reads as absent; any other failure as unusable, with its reason.
+RegularFile::Contents afterError(int error)
 {
     if (error == ENOENT)
         return {};
@@ -81,7 +82,7 @@ RegularFile::Contents RegularFile::read(const std::string& path, bool followLink
     struct stat status {};
     const int found = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
     if (found != 0)
-        return failed(errno);
+        return afterError(errno);
     if (!S_ISREG(status.st_mode))
         return unusable(whatKindOfFile(status.st_mode));
     if (status.st_size > kMaxBytes)
@@ -91,9 +92,9 @@ RegularFile::Contents RegularFile::read(const std::string& path, bool followLink
     const FileDescriptor file(
         ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.isOpen())
-        return failed(errno);
+        return afterError(errno);
     if (::fstat(file.get(), &status) != 0)
-        return failed(errno);
+        return afterError(errno);
     if (!S_ISREG(status.st_mode))
         return unusable(whatKindOfFile(status.st_mode));
 
@@ -105,7 +106,7 @@ RegularFile::Contents RegularFile::read(const std::string& path, bool followLink
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return failed(errno);
+            return afterError(errno);
         if (got == 0)
             return contents;
         contents.bytes.append(buffer, got);
