@@ -213,6 +213,17 @@ class SettingsFileTest(TorporaTestCase):
                     shown = str(config_home).replace(NOT_UTF8, 'non\ufffd\ufffd')
                     self.assertIn(f'Settings: {shown}/Ostrelle/Torpora.ini\n', usage.stdout.decode())
 
+                    # The alert about a file there that cannot be read names it by the same rule.
+                    settings = Path(config_home, 'Ostrelle', 'Torpora.ini')
+                    settings.unlink()
+                    os.mkfifo(settings)
+                    run = subprocess.run([TORPORA, '/run'], env=environment, stdin=subprocess.DEVNULL,
+                                         capture_output=True, timeout=RUN_TIMEOUT_S)
+                    self.assertEqual(run.returncode, SETTINGS_UNREADABLE, run.stderr)
+                    self.assertNotIn(b'\xff', run.stderr)
+                    self.assertIn(f'{shown}/Ostrelle/Torpora.ini\ncannot be read: it is a FIFO', run.stderr.decode())
+                    self.assertEqual(self.sleep_calls(), [])
+
     def test_a_relative_xdg_config_home_is_ignored(self):
         self.spawn_on_mains()
         write_profile(profile(self.home), MAINS_DISABLED)
