@@ -274,6 +274,9 @@ def main():
         print('measured Apply latency', file=sys.stderr)
 
         probe_ns = benchmark_median(build / 'bench' / 'probe' / 'bench_probe', 'BM_ActivityTimerProc', arguments.runs)
+        settings = build / 'bench' / 'settings' / 'bench_settings'
+        small_settings_ns = benchmark_median(settings, 'BM_ReadNineSettings/100', arguments.runs)
+        large_settings_ns = benchmark_median(settings, 'BM_ReadNineSettings/1048576', arguments.runs)
         sample_ns = benchmark_median(build / 'bench' / 'perfstats' / 'bench_perfstats', 'BM_SampleThisMachine',
                                      arguments.runs)
         # Alone in a PID namespace the census sees its own 1,000 processes and nothing else.
@@ -297,6 +300,8 @@ def main():
     for figure in [*figures, idle_cost, memory]:
         print(figure.row())
     print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
+    print(absolute_row('the nine settings read, from a file of 100 bytes', small_settings_ns / 1e6, 'ms', 1))
+    print(absolute_row('the nine settings read, from a file of 1 MiB', large_settings_ns / 1e6, 'ms', 50))
     print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 1))
     where = 'a PID namespace of their own' if alone else 'this machine, beside its own'
     print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 1))

@@ -35,9 +35,12 @@ bool InformationRequest::answer(std::FILE* stream, const std::string& appName, c
                      "  4    no power source applies\n"
                      "  5    an activity probe vetoed the suspend, or the settings dialog could not run\n"
                      "  6    the system refused or failed to suspend, or did not answer in time\n"
+                     "  7    the settings file is there but cannot be read; nothing was suspended\n"
                      "  101  the platform check failed\n"
                      "\n"
                      "Settings: %s\n"
+                     "A settings file that is there but cannot be read never gives the defaults in its\n"
+                     "place: /run then suspends nothing. Only a missing file gives the defaults.\n"
                      "\n"
                      "  -h, --help   show this text and exit\n"
                      "  --version    show the version and exit\n",

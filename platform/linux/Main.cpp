@@ -28,7 +28,7 @@ std::string settingsFile(const std::string& appName)
     const std::string_view* company = platform::res::findString(IDS_COMPANY);
     platform::SettingsProfileStore store(platform::SettingsProfileStore::defaultConfigHome());
     store.open(company ? std::string(*company) : std::string(), appName);
-    return store.filePath().toStdString();
+    return store.filePath();
 }
 
 // As the program ends when the system refuses to suspend.

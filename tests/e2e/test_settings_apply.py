@@ -28,6 +28,10 @@ STEP_TIMEOUT_S = 10
 MOCK_STOP_TIMEOUT_S = 10
 
 STORED = '[Settings]\nGrace%20Period=25\nMains%20Mode=0\n'
+# Suspending switched off for both sources, as a user writes it.
+NEVER_SUSPEND = '[Settings]\nGrace Period=25\nMains Enable=0\nBattery Enable=0\n'
+# Two bytes that are no UTF-8, in a folder's name.
+NOT_UTF8 = os.fsdecode(b'non\xff\xfe')
 NAMES = ['Grace Period', 'Mains Enable', 'Battery Enable', 'Mains Mode', 'Battery Mode',
          'Mains Nice', 'Battery Nice', 'DOS Box', 'Net Activity']
 
@@ -76,6 +80,36 @@ class Files:
     def utf16(folder):
         (folder / 'Torpora.ini').write_bytes(STORED.encode('utf-16'))
 
+    @staticmethod
+    def utf16_without_mark(folder):
+        (folder / 'Torpora.ini').write_bytes(STORED.encode('utf-16-le'))
+
+    @staticmethod
+    def fifo(folder):
+        os.mkfifo(folder / 'Torpora.ini')
+
+    @staticmethod
+    def directory(folder):
+        (folder / 'Torpora.ini').mkdir()
+
+    @staticmethod
+    def over_the_bound(folder):
+        (folder / 'Torpora.ini').write_text(STORED)
+        os.truncate(folder / 'Torpora.ini', (64 << 20) + 1)  # sparse: costs no disk
+
+    @staticmethod
+    def symlink_loop(folder):
+        os.symlink('Torpora.ini', folder / 'loop.ini')
+        os.symlink('loop.ini', folder / 'Torpora.ini')
+
+    @staticmethod
+    def name_too_long(folder):
+        os.symlink('n' * 300, folder / 'Torpora.ini')
+
+    @staticmethod
+    def never_suspend(folder):
+        (folder / 'Torpora.ini').write_text(NEVER_SUSPEND)
+
 
 def snapshot(folder):
     """Every entry of folder: its kind and its bytes, link target or device number."""
@@ -102,6 +136,10 @@ class Display(XServer):
         environment = {name: value for name, value in os.environ.items()
                        if name not in ('WAYLAND_DISPLAY', 'QT_QPA_PLATFORM', 'XDG_CONFIG_HOME')}
         return {**environment, 'DISPLAY': self.name, **extra}
+
+    def height(self, window):
+        geometry = self.xdotool('getwindowgeometry', '--shell', window)
+        return int(next(line for line in geometry if line.startswith('HEIGHT=')).split('=')[1])
 
     def windows_named(self, name):
         # A search that finds nothing ends with status 1.
@@ -134,26 +172,41 @@ class ApplyTest(dbusmock.DBusTestCase):
             self.assertLess(time.monotonic(), deadline, f'no {what} within {STEP_TIMEOUT_S} s')
             time.sleep(0.05)
 
-    def apply(self, display, home):
-        """Starts the dialog and presses &Apply; returns the running process."""
-        process = subprocess.Popen([TORPORA], env=display.environment(HOME=str(home)), stdin=subprocess.DEVNULL,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.wait_for(lambda: display.windows_named('Torpora'), 'settings dialog')
-        dialog = display.windows_named('Torpora')[0]
-        display.xdotool('windowactivate' if display.window_manager else 'windowfocus', '--sync', dialog)
-        display.xdotool('key', '--clearmodifiers', 'alt+a')
-        return process
+    def focus(self, display, window):
+        display.xdotool('windowactivate' if display.window_manager else 'windowfocus', '--sync', window)
 
-    def run_case(self, display, make, saves):
-        with tempfile.TemporaryDirectory(prefix='torpora-apply-') as home:
+    def apply(self, display, opens_with_alert):
+        """Presses &Apply in the settings dialog as it comes up.
+
+        opens_with_alert: an alert comes first, alone, and is answered before the dialog shows."""
+        self.wait_for(lambda: display.windows_named('Torpora'), 'first window')
+        first = display.windows_named('Torpora')
+        if opens_with_alert:
+            self.assertEqual(len(first), 1)
+            alert_height = display.height(first[0])
+            self.focus(display, first[0])
+            display.xdotool('key', '--clearmodifiers', 'Return')
+            self.wait_for(lambda: display.windows_named('Torpora') not in ([], first), 'settings dialog')
+            first = display.windows_named('Torpora')
+            # The settings dialog, not a second alert, is what came next.
+            self.assertGreater(display.height(first[0]), alert_height)
+        dialog = first[0]
+        self.focus(display, dialog)
+        display.xdotool('key', '--clearmodifiers', 'alt+a')
+
+    def run_case(self, display, make, saves, opens_with_alert=False, home_name=''):
+        with tempfile.TemporaryDirectory(prefix='torpora-apply-') as scratch:
+            home = Path(scratch, home_name)
             folder = Path(home, '.config', 'Ostrelle')
             folder.mkdir(parents=True)
             make(folder)
             before = snapshot(folder)
             # Read before the key is pressed: the save may be done before this process runs again.
             stored = (folder / 'Torpora.ini').read_bytes() if saves else None
-            process = self.apply(display, home)
+            process = subprocess.Popen([TORPORA], env=display.environment(HOME=str(home)), stdin=subprocess.DEVNULL,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
+                self.apply(display, opens_with_alert)
                 if saves:
                     # Escape is "Quit" in the dialog, but with an alert up it would only close the alert.
                     self.wait_for(lambda: (folder / 'Torpora.ini').read_bytes() != stored, 'save')
@@ -169,30 +222,52 @@ class ApplyTest(dbusmock.DBusTestCase):
                 if process.poll() is None:
                     process.kill()
                     process.wait()
-            return folder
+            if home_name:
+                # No folder of another name (U+FFFD for a byte) came into being beside the home.
+                self.assertEqual(os.listdir(scratch), [home_name])
+            return values if saves else None
 
-    def test_apply(self):
-        cases = [
-            ('symlink to a device', Files.symlink_to_device, False, True),
-            ('FIFO as the lock', Files.lock_fifo, False, False),
-            ('lock nobody holds, of unknown owner', Files.lock_of_no_one, False, False),
-            ('NUL bytes first', Files.binary, False, False),
-            ('stray line before [Settings]', Files.stray_line, True, False),
-            ('UTF-16', Files.utf16, True, False),
-        ]
+    def each_display(self):
         for window_manager in (None, 'openbox'):
             if window_manager and not shutil.which(window_manager):
                 print(f'skipping the runs under {window_manager}: not installed', file=sys.stderr)
                 continue
             display = Display(window_manager)
             try:
-                for name, make, saves, needs_root in cases:
-                    with self.subTest(case=name, window_manager=window_manager or 'none'):
-                        if needs_root and os.geteuid() != 0:
-                            self.skipTest('only root can make a device node')
-                        self.run_case(display, make, saves)
+                yield display
             finally:
                 display.close()
+
+    def test_apply(self):
+        # name, what is there, whether it saves, whether the dialog opens with an alert, needs root
+        cases = [
+            ('symlink to a device', Files.symlink_to_device, False, True, True),
+            ('FIFO as the lock', Files.lock_fifo, False, False, False),
+            ('lock nobody holds, of unknown owner', Files.lock_of_no_one, False, False, False),
+            ('NUL bytes first', Files.binary, False, True, False),
+            ('UTF-16 without a byte-order mark', Files.utf16_without_mark, False, True, False),
+            ('FIFO', Files.fifo, False, True, False),
+            ('directory', Files.directory, False, True, False),
+            ('over the size bound', Files.over_the_bound, False, True, False),
+            ('symlink loop', Files.symlink_loop, False, True, False),
+            ('name too long', Files.name_too_long, False, True, False),
+            ('stray line before [Settings]', Files.stray_line, True, False, False),
+            ('UTF-16', Files.utf16, True, False, False),
+        ]
+        for display in self.each_display():
+            for name, make, saves, opens_with_alert, needs_root in cases:
+                with self.subTest(case=name, window_manager=display.window_manager or 'none'):
+                    if needs_root and os.geteuid() != 0:
+                        self.skipTest('only root can make a device node')
+                    self.run_case(display, make, saves, opens_with_alert)
+
+    def test_a_home_named_in_bytes_that_are_no_utf8(self):
+        for display in self.each_display():
+            with self.subTest(window_manager=display.window_manager or 'none'):
+                values = self.run_case(display, Files.never_suspend, True, home_name=NOT_UTF8)
+                # The dialog showed what the file holds, and Apply wrote it back there.
+                self.assertEqual((values['Grace Period'], values['Mains Enable'], values['Battery Enable']),
+                                 ('25', '0', '0'))
 
 
 if __name__ == '__main__':
