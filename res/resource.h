@@ -90,3 +90,4 @@
 #define IDS_ANIM_HIGH 40
 #define IDS_ANIM_LOW 41
 #define IDS_ANIM_CRITICAL 42
+#define IDS_TIP_LOCKED 50

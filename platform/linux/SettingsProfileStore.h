@@ -26,6 +26,8 @@ public:
     void open(const std::string& company, const std::string& application) override;
     std::optional<std::string> read(const std::string& section, const std::string& entry) override;
     bool write(const std::string& section, const std::string& entry, const std::string& value) override;
+    // Only the system's files lock values; the user's own file locks none.
+    bool isLocked(const std::string&, const std::string&) override { return false; }
 
     QString filePath() const { return m_filePath; }
 
