@@ -35,6 +35,12 @@ BOOL CPowerSaverApp::InitInstance()
 
 int CPowerSaverApp::RunUnattended()
 {
+    // The defaults stand in for stored settings that cannot be read: no grounds
+    // for a decision, least of all a suspend the user may have switched off.
+    if (AlertIfSettingsUnreadable(IDS_SETTINGS_UNREADABLE)) {
+        StopActivityMonitor();
+        return kStartupSettingsUnreadable;
+    }
     if (m_bOnMains) {
         if (!m_bMainsEnable) {
             StopActivityMonitor();
@@ -51,6 +57,8 @@ int CPowerSaverApp::RunUnattended()
 
 int CPowerSaverApp::RunInteractive()
 {
+    // The dialog shows the defaults then, and the user must know they are not the stored ones.
+    AlertIfSettingsUnreadable(IDS_SETTINGS_UNREADABLE_SHOWN);
     CPowerSaverDlg dialog(nullptr);
     CopySettingsToDialog(*this, dialog);
     dialog.m_bOnMains = m_bOnMains;
@@ -140,6 +148,20 @@ int CPowerSaverApp::StopWithAlert(UINT nIDText, int nStatus)
     StopActivityMonitor();
     Alert(nIDText, MB_ICONEXCLAMATION);
     return nStatus;
+}
+
+bool CPowerSaverApp::AlertIfSettingsUnreadable(UINT nIDText)
+{
+    CString store;
+    CString reason;
+    if (!GetProfileReadFailure(store, reason))
+        return false;
+    CString format;
+    format.LoadString(nIDText);
+    CString message;
+    message.Format(format, static_cast<LPCSTR>(store), static_cast<LPCSTR>(reason));
+    Alert(message, MB_ICONEXCLAMATION);
+    return true;
 }
 
 bool CPowerSaverApp::ReadPowerStatus()

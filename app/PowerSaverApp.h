@@ -48,4 +48,7 @@ private:
     // Tells why the system would not suspend; the run ends with the status of a refusal.
     int AlertSuspendFailed();
     int StopWithAlert(UINT nIDText, int nStatus);
+    // Tells the user, with string nIDText, that the stored settings are there but
+    // cannot be read; false, and nothing shown, when they could be read.
+    bool AlertIfSettingsUnreadable(UINT nIDText);
 };

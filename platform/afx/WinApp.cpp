@@ -74,6 +74,16 @@ int CWinApp::GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault)
     return platform::parseProfileInt(*stored).value_or(nDefault);
 }
 
+BOOL CWinApp::GetProfileReadFailure(CString& rstrStore, CString& rstrReason)
+{
+    const std::optional<platform::ProfileStore::Unreadable> unreadable = platform::current().profile->unreadable();
+    if (!unreadable)
+        return FALSE;
+    rstrStore = unreadable->location;
+    rstrReason = unreadable->reason;
+    return TRUE;
+}
+
 BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
 {
     return platform::current().profile->write(lpszSection, lpszEntry, std::to_string(nValue)) ? TRUE : FALSE;

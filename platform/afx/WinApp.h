@@ -4,6 +4,7 @@
 
 #include "platform/WinTypes.h"
 #include "platform/afx/CommandLineInfo.h"
+#include "platform/afx/String.h"
 
 class CWnd;
 
@@ -23,6 +24,10 @@ public:
     void SetRegistryKey(LPCSTR lpszRegistryKey);
     // The stored integer, or nDefault when it is absent or not a whole number in range.
     int GetProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nDefault);
+    // TRUE when the profile store is there but cannot be read: GetProfileInt then
+    // gives the defaults for values it does not know, which are no stored values.
+    // rstrStore names the store (as the system does, any bytes), rstrReason says why.
+    BOOL GetProfileReadFailure(CString& rstrStore, CString& rstrReason);
     // Non-zero when the value reached the store.
     BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
     // Non-zero when the administrator has set the value: it is read as set and must not be written.

@@ -8,7 +8,8 @@
 
 namespace platform::fake {
 
-// An in-memory profile store that can be told to fail its n-th write.
+// An in-memory profile store that can be told to fail its n-th write, or to be
+// there but unreadable.
 class FakeProfileStore final : public ProfileStore {
 public:
     std::string company;
@@ -17,6 +18,7 @@ public:
     std::vector<std::string> writtenEntries;    // in the order of the write attempts
     int failAtWrite = 0;                        // 1-based; 0 never fails
     std::set<std::string> locked;               // "Section/Entry" set by the administrator
+    std::optional<Unreadable> unreadableStore;  // set: every value reads as absent
 
     static std::string key(const std::string& section, const std::string& entry) { return section + "/" + entry; }
 
@@ -28,11 +30,15 @@ public:
 
     std::optional<std::string> read(const std::string& section, const std::string& entry) override
     {
+        if (unreadableStore)
+            return std::nullopt;
         const auto found = values.find(key(section, entry));
         if (found == values.end())
             return std::nullopt;
         return found->second;
     }
+
+    std::optional<Unreadable> unreadable() override { return unreadableStore; }
 
     bool write(const std::string& section, const std::string& entry, const std::string& value) override
     {

@@ -24,7 +24,7 @@ std::string settingsFile(const std::string& appName)
     const std::string_view* company = platform::res::findString(IDS_COMPANY);
     platform::SettingsProfileStore store(platform::SettingsProfileStore::defaultConfigHome());
     store.open(company ? std::string(*company) : std::string(), appName);
-    return store.filePath().toStdString();
+    return store.filePath();
 }
 
 void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* programName)

@@ -1,14 +1,13 @@
 #include "platform/linux/SettingsProfileStore.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
 #include <vector>
 
-#include "platform/linux/settings/IniDocument.h"
 #include "platform/linux/settings/RegularFile.h"
 #include "platform/linux/settings/ScratchFile.h"
 #include "platform/linux/settings/SettingsFileLock.h"
@@ -16,9 +15,15 @@
 namespace platform {
 namespace {
 
+std::string environmentVariable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
 // Started with a thin environment (env -i, some service managers) the user
 // still has a home: the one the system keeps for them.
-QString passwordDatabaseHome()
+std::string passwordDatabaseHome()
 {
     const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
@@ -26,58 +31,94 @@ QString passwordDatabaseHome()
     passwd* found = nullptr;
     if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_dir)
         return {};
-    return QFile::decodeName(found->pw_dir);
+    return found->pw_dir;
 }
 
-std::string nativePath(const QString& path)
+std::string directoryOf(const std::string& path)
 {
-    return QFile::encodeName(path).toStdString();
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// mkdir -p: each missing folder on the way, with the permissions of a new folder.
+bool makeDirectories(const std::string& path)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        struct stat status {};
+        if (::mkdir(prefix.c_str(), 0777) != 0
+            && (errno != EEXIST || ::stat(prefix.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
+            return false;
+        if (end == std::string::npos)
+            return true;
+    }
 }
 
 }  // namespace
 
-SettingsProfileStore::SettingsProfileStore(QString configHome) : m_configHome(std::move(configHome)) {}
+SettingsProfileStore::SettingsProfileStore(std::string configHome) : m_configHome(std::move(configHome)) {}
 
-QString SettingsProfileStore::defaultConfigHome()
+std::string SettingsProfileStore::defaultConfigHome()
 {
     // A relative XDG_CONFIG_HOME is invalid by the XDG rules and is ignored.
-    const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (QDir::isAbsolutePath(configHome))
+    const std::string configHome = environmentVariable("XDG_CONFIG_HOME");
+    if (configHome.starts_with('/'))
         return configHome;
-    QString home = qEnvironmentVariable("HOME");
-    if (home.isEmpty())
+    std::string home = environmentVariable("HOME");
+    if (home.empty())
         home = passwordDatabaseHome();
-    return home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+    return home.empty() ? std::string() : home + "/.config";
 }
 
 void SettingsProfileStore::open(const std::string& company, const std::string& application)
 {
     m_filePath.clear();
-    if (m_configHome.isEmpty())
+    m_reading.reset();
+    if (m_configHome.empty())
         return;
-    QString directory = m_configHome;
+    std::string directory = m_configHome;
     if (!company.empty())
-        directory += QLatin1Char('/') + QString::fromStdString(company);
-    m_filePath = directory + QLatin1Char('/') + QString::fromStdString(application) + QStringLiteral(".ini");
+        directory += '/' + company;
+    m_filePath = directory + '/' + application + ".ini";
+}
+
+const SettingsProfileStore::Reading& SettingsProfileStore::reading()
+{
+    if (m_reading)
+        return *m_reading;
+    m_reading.emplace();
+    if (m_filePath.empty())
+        return *m_reading;
+    const RegularFile::Contents contents = RegularFile::read(m_filePath, true);
+    if (contents.status == RegularFile::Status::kUnusable) {
+        m_reading->problem = contents.problem;
+    } else if (contents.status == RegularFile::Status::kRead) {
+        m_reading->document = IniDocument::parse(contents.bytes);
+        if (!m_reading->document)
+            m_reading->problem = "it holds no text (binary data, or UTF-16 without a byte-order mark)";
+    }
+    return *m_reading;
 }
 
 std::optional<std::string> SettingsProfileStore::read(const std::string& section, const std::string& entry)
 {
-    if (m_filePath.isEmpty())
+    const Reading& found = reading();
+    return found.document ? found.document->value(section, entry) : std::nullopt;
+}
+
+std::optional<ProfileStore::Unreadable> SettingsProfileStore::unreadable()
+{
+    const Reading& found = reading();
+    if (!found.problem)
         return std::nullopt;
-    // A file that cannot be read, or is no text, is as good as none: the defaults apply.
-    const RegularFile::Contents contents = RegularFile::read(nativePath(m_filePath), true);
-    if (contents.status != RegularFile::Status::kRead)
-        return std::nullopt;
-    const std::optional<IniDocument> document = IniDocument::parse(contents.bytes);
-    return document ? document->value(section, entry) : std::nullopt;
+    return Unreadable{m_filePath, *found.problem};
 }
 
 bool SettingsProfileStore::write(const std::string& section, const std::string& entry, const std::string& value)
 {
-    if (m_filePath.isEmpty() || !QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
+    if (m_filePath.empty() || !makeDirectories(directoryOf(m_filePath)))
         return false;
-    const std::optional<std::string> target = RegularFile::replacementTarget(nativePath(m_filePath));
+    const std::optional<std::string> target = RegularFile::replacementTarget(m_filePath);
     if (!target)
         return false;
     SettingsFileLock lock(*target);
@@ -85,6 +126,7 @@ bool SettingsProfileStore::write(const std::string& section, const std::string& 
         return false;
     ScratchFile::removeAbandoned(*target);
 
+    // Read again under the lock: another program may have saved since this one read.
     const RegularFile::Contents contents = RegularFile::read(*target, false);
     if (contents.status == RegularFile::Status::kUnusable)
         return false;
@@ -101,7 +143,10 @@ bool SettingsProfileStore::write(const std::string& section, const std::string& 
         return false;
     const std::optional<mode_t> mode =
         contents.status == RegularFile::Status::kRead ? std::optional<mode_t>(contents.mode) : std::nullopt;
-    return RegularFile::replace(*target, bytes, mode);
+    if (!RegularFile::replace(*target, bytes, mode))
+        return false;
+    m_reading = Reading{written, std::nullopt};
+    return true;
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #include <QTest>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/StartupStatus.h"
 #include "platform/fake/FakeUser.h"
 #include "res/resource.h"
+#include "settings/PowerSettings.h"
 #include "tests/app/StartupHarness.h"
 #include "tests/support/ProgramSettings.h"
 
@@ -30,6 +32,18 @@ std::string alert(UINT id, UINT icon)
     return StartupHarness::text(id) + "|" + std::to_string(icon);
 }
 
+// A store that is there but cannot be read, with a name that is no UTF-8.
+const platform::ProfileStore::Unreadable kUnreadableStore{"/home/u/non\xff/Ostrelle/Torpora.ini", "it is a FIFO"};
+
+std::string unreadableAlert(UINT id)
+{
+    std::string text(512, '\0');
+    const int length = std::snprintf(text.data(), text.size(), StartupHarness::text(id).c_str(),
+                                     kUnreadableStore.location.c_str(), kUnreadableStore.reason.c_str());
+    text.resize(static_cast<std::size_t>(std::max(length, 0)));
+    return text + "|" + std::to_string(MB_ICONEXCLAMATION);
+}
+
 }  // namespace
 
 class tst_Startup final : public QObject {
@@ -46,6 +60,7 @@ private slots:
     void unreadablePowerStatusShowsNoDialog();
     void interactive_data();
     void interactive();
+    void unreadableSettingsAreSaidBeforeTheDialog();
     void failedSaveAfterSuspendIsReported();
     void exceptionInTheDialogEndsTheRun();
     void countdown_data();
@@ -61,23 +76,34 @@ void tst_Startup::unattended_data()
     QTest::addColumn<BYTE>("batteryFlag");
     QTest::addColumn<int>("mainsEnable");
     QTest::addColumn<int>("batteryEnable");
+    QTest::addColumn<bool>("unreadable");  // the store is there but cannot be read
     QTest::addColumn<int>("expectedStatus");
     QTest::addColumn<QString>("expectedAlert");
     QTest::addColumn<int>("expectedMode");  // kNone: no request
     QTest::addColumn<int>("expectedNice");
 
-    QTest::newRow("mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << kStartupFinished << "" << 0 << 1;
-    QTest::newRow("mains, battery charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << 1 << 0 << kStartupFinished << "" << 0 << 1;
-    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << kStartupFinished << "" << kNone << kNone;
-    QTest::newRow("battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << kStartupFinished << "" << 1 << 0;
-    QTest::newRow("battery, mains disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_LOW << 0 << 1 << kStartupFinished << "" << 1 << 0;
-    QTest::newRow("unknown line counts as battery") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 1 << 1 << kStartupFinished << "" << 1 << 0;
-    QTest::newRow("battery disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 0 << kStartupBatteryDisabled
+    QTest::newRow("mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << false << kStartupFinished << "" << 0 << 1;
+    QTest::newRow("mains, battery charging") << AC_LINE_ONLINE << BATTERY_FLAG_CHARGING << 1 << 0 << false << kStartupFinished << "" << 0 << 1;
+    QTest::newRow("mains disabled: nothing shown") << AC_LINE_ONLINE << BYTE{0} << 0 << 1 << false << kStartupFinished << "" << kNone << kNone;
+    QTest::newRow("battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << false << kStartupFinished << "" << 1 << 0;
+    QTest::newRow("battery, mains disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_LOW << 0 << 1 << false << kStartupFinished << "" << 1 << 0;
+    QTest::newRow("unknown line counts as battery") << AC_LINE_UNKNOWN << BATTERY_FLAG_HIGH << 1 << 1 << false << kStartupFinished << "" << 1 << 0;
+    QTest::newRow("battery disabled") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 0 << false << kStartupBatteryDisabled
                                       << QString::fromStdString(alert(IDS_BATTERY_DISABLED, MB_ICONEXCLAMATION))
                                       << kNone << kNone;
-    QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << kStartupNoPowerSource
+    QTest::newRow("no battery off mains") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1 << false << kStartupNoPowerSource
                                           << QString::fromStdString(alert(IDS_NO_POWER_SOURCE, MB_ICONEXCLAMATION))
                                           << kNone << kNone;
+    const QString unreadable = QString::fromStdString(unreadableAlert(IDS_SETTINGS_UNREADABLE));
+    QTest::newRow("unreadable, on mains") << AC_LINE_ONLINE << BYTE{0} << 1 << 1 << true << kStartupSettingsUnreadable
+                                          << unreadable << kNone << kNone;
+    QTest::newRow("unreadable, on mains, stored as disabled") << AC_LINE_ONLINE << BYTE{0} << 0 << 0 << true
+                                                              << kStartupSettingsUnreadable << unreadable << kNone << kNone;
+    QTest::newRow("unreadable, on battery") << AC_LINE_OFFLINE << BATTERY_FLAG_HIGH << 1 << 1 << true
+                                            << kStartupSettingsUnreadable << unreadable << kNone << kNone;
+    QTest::newRow("unreadable, off mains without a battery") << AC_LINE_OFFLINE << BATTERY_FLAG_NO_BATTERY << 1 << 1
+                                                             << true << kStartupSettingsUnreadable << unreadable
+                                                             << kNone << kNone;
     // clang-format on
 }
 
@@ -87,6 +113,7 @@ void tst_Startup::unattended()
     QFETCH(BYTE, batteryFlag);
     QFETCH(int, mainsEnable);
     QFETCH(int, batteryEnable);
+    QFETCH(bool, unreadable);
     QFETCH(int, expectedStatus);
     QFETCH(QString, expectedAlert);
     QFETCH(int, expectedMode);
@@ -95,6 +122,8 @@ void tst_Startup::unattended()
     StartupHarness harness;
     harness.platform.powerStatus.set(acLine, batteryFlag);
     useSourceSettings(harness, mainsEnable, batteryEnable);
+    if (unreadable)
+        harness.platform.profile.unreadableStore = kUnreadableStore;
 
     QCOMPARE(harness.run({"/run"}), expectedStatus);
 
@@ -270,6 +299,29 @@ void tst_Startup::interactive()
         QCOMPARE(requests.front().toDisk, expectedMode != 0);
         QCOMPARE(requests.front().force, expectedNice != 0);
     }
+}
+
+// The dialog shows the defaults then: the user learns first that they are not
+// the stored settings, and of which file.
+void tst_Startup::unreadableSettingsAreSaidBeforeTheDialog()
+{
+    StartupHarness harness;
+    harness.setSetting("Grace Period", 30);
+    harness.platform.profile.unreadableStore = kUnreadableStore;
+    std::vector<std::string> alertsBeforeTheDialog;
+    std::string shownGracePeriod;
+    harness.platform.eventLoop.onModal = [&](platform::ModalSession& session) {
+        alertsBeforeTheDialog = harness.alerts();
+        shownGracePeriod = FakeUser::text(session.window(), IDC_GRACE_PERIOD);
+        FakeUser::click(session.window(), IDCANCEL);
+    };
+
+    QCOMPARE(harness.run(), kStartupFinished);
+
+    QCOMPARE(alertsBeforeTheDialog, std::vector<std::string>{unreadableAlert(IDS_SETTINGS_UNREADABLE_SHOWN)});
+    QCOMPARE(shownGracePeriod, std::to_string(kDefaultGracePeriod));
+    QCOMPARE(harness.alerts().size(), 1u);
+    QVERIFY(harness.platform.profile.writtenEntries.empty());
 }
 
 void tst_Startup::failedSaveAfterSuspendIsReported()

@@ -1,10 +1,14 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -74,11 +78,28 @@ QString whyNoDeviceNodes(const QString& directory)
     return {};
 }
 
+std::string nativePath(const QString& path)
+{
+    return QFile::encodeName(path).toStdString();
+}
+
+// For a child that must meet the file as someone it does not belong to: root
+// reads every file, whatever its permissions.
+void becomeNobody()
+{
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
+            || ::setresuid(kNobody, kNobody, kNobody) != 0))
+        ::_exit(3);
+}
+
 // A home with the maker's folder, a store on it, and the store's operations run
 // in a child process with a bound.
 struct Scratch {
     QTemporaryDir home;
-    SettingsProfileStore store{home.path()};
+    SettingsProfileStore store{nativePath(home.path())};
+    bool asNobody = false;  // the operations run as user nobody when this process is root
 
     Scratch()
     {
@@ -93,15 +114,33 @@ struct Scratch {
     std::optional<QByteArray> read(const std::string& entry = "Grace Period")
     {
         return BoundedChild::run([&] {
+            if (asNobody)
+                becomeNobody();
             const std::optional<std::string> value = store.read("Settings", entry);
             return value ? "value:" + QByteArray::fromStdString(*value) : QByteArray("none");
+        });
+    }
+    // Why the store is unreadable, or "readable"; nothing when the look did not end.
+    std::optional<QByteArray> unreadable()
+    {
+        return BoundedChild::run([&] {
+            if (asNobody)
+                becomeNobody();
+            const std::optional<SettingsProfileStore::Unreadable> found = store.unreadable();
+            if (!found)
+                return QByteArray("readable");
+            return found->location == store.filePath() ? QByteArray::fromStdString(found->reason)
+                                                       : QByteArray("another file: ") + found->location.c_str();
         });
     }
     // "saved" or "failed"; nothing when the write did not end.
     std::optional<QByteArray> write(const std::string& value = "15")
     {
-        return BoundedChild::run(
-            [&] { return QByteArray(store.write("Settings", "Grace Period", value) ? "saved" : "failed"); });
+        return BoundedChild::run([&] {
+            if (asNobody)
+                becomeNobody();
+            return QByteArray(store.write("Settings", "Grace Period", value) ? "saved" : "failed");
+        });
     }
 };
 
@@ -119,6 +158,8 @@ enum class Kind {
     kBinary,
     kNulBytesFirst,
     kOversized,
+    kOverTheCap,
+    kNoReadPermission,
     kDirectory,
     kFifo,
     kNullDevice,
@@ -128,6 +169,8 @@ enum class Kind {
     kLinkToNullDevice,
     kLinkToDirectory,
     kDanglingLink,
+    kLinkLoop,
+    kLinkToTooLongName,
 };
 
 // What stands at Torpora.ini, made from kind.
@@ -168,6 +211,18 @@ void makeSettingsFile(Kind kind, const Scratch& scratch)
         return writeFile(settings, QByteArray(4, '\0') + kStored);
     case Kind::kOversized:
         return writeFile(settings, kStored + QByteArray("; a long comment\n").repeated(70000));
+    case Kind::kOverTheCap: {
+        // Sparse: the size is what counts, not the bytes on the disk.
+        writeFile(settings, kStored);
+        QVERIFY(::truncate(QFile::encodeName(settings).constData(), (qint64{64} << 20) + 1) == 0);
+        return;
+    }
+    case Kind::kNoReadPermission:
+        writeFile(settings, kStored);
+        QVERIFY(QFile::setPermissions(settings, QFileDevice::WriteOwner));
+        // Only the file keeps its reader out.
+        QVERIFY(::chmod(QFile::encodeName(scratch.home.path()).constData(), 0755) == 0);
+        return;
     case Kind::kDirectory:
         QVERIFY(QDir().mkpath(settings));
         return;
@@ -192,6 +247,11 @@ void makeSettingsFile(Kind kind, const Scratch& scratch)
         return makeLink(dotfiles, settings);
     case Kind::kDanglingLink:
         return makeLink(dotfiles + "/torpora.ini", settings);
+    case Kind::kLinkLoop:
+        makeLink(settings, dotfiles + "/torpora.ini");
+        return makeLink(dotfiles + "/torpora.ini", settings);
+    case Kind::kLinkToTooLongName:
+        return makeLink(dotfiles + '/' + QString(300, 'n'), settings);
     }
 }
 
@@ -244,6 +304,8 @@ private slots:
     void failedWrites();
     void configHome_data();
     void configHome();
+    void folderNamedInBytesThatAreNoUtf8();
+    void readsTheFileOncePerRun();
 };
 
 void tst_SettingsProfileStore::fileKinds_data()
@@ -251,55 +313,76 @@ void tst_SettingsProfileStore::fileKinds_data()
     // clang-format off
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<QByteArray>("read");     // of "Grace Period"
+    QTest::addColumn<QByteArray>("problem");  // why the store is unreadable, or "readable"
     QTest::addColumn<QString>("holder");      // where the saved settings are, or empty when the save fails
     QTest::addColumn<QByteArray>("saved");    // its bytes after "Grace Period" was saved as 15
 
     const QString file = "Ostrelle/Torpora.ini";
     const QString target = "dotfiles/torpora.ini";
-    QTest::newRow("absent") << Kind::kAbsent << QByteArray("none") << file
+    const QByteArray readable = "readable";
+    const QByteArray noText = "it holds no text (binary data, or UTF-16 without a byte-order mark)";
+    const QByteArray comments = QByteArray("; a long comment\n").repeated(70000);
+    QTest::newRow("absent") << Kind::kAbsent << QByteArray("none") << readable << file
                             << QByteArray("[Settings]\nGrace%20Period=15\n");
-    QTest::newRow("as written before") << Kind::kAsWritten << QByteArray("value:25") << file << kSaved;
-    QTest::newRow("edited by hand") << Kind::kHandEdited << QByteArray("value:25") << file
+    QTest::newRow("as written before") << Kind::kAsWritten << QByteArray("value:25") << readable << file << kSaved;
+    QTest::newRow("edited by hand") << Kind::kHandEdited << QByteArray("value:25") << readable << file
                                     << QByteArray("[ Settings ]\nGrace Period = 15\nmains=1\n");
-    QTest::newRow("UTF-8 byte-order mark") << Kind::kUtf8Mark << QByteArray("value:25") << file << kUtf8Mark + kSaved;
-    QTest::newRow("stray line before the section") << Kind::kStrayLine << QByteArray("value:25") << file
+    QTest::newRow("UTF-8 byte-order mark") << Kind::kUtf8Mark << QByteArray("value:25") << readable << file
+                                           << kUtf8Mark + kSaved;
+    QTest::newRow("stray line before the section") << Kind::kStrayLine << QByteArray("value:25") << readable << file
                                                    << "my settings\n" + kSaved;
     QTest::newRow("comments and another section")
-        << Kind::kCommentsAndOtherSection << QByteArray("none") << file
+        << Kind::kCommentsAndOtherSection << QByteArray("none") << readable << file
         << QByteArray("; mine\n[Other]\nGrace%20Period=99\n[Settings]\nMains%20Mode=0\nGrace%20Period=15\n\n# end\n");
     QTest::newRow("Windows line endings, none at the end")
-        << Kind::kWindowsLineEndings << QByteArray("none") << file
+        << Kind::kWindowsLineEndings << QByteArray("none") << readable << file
         << QByteArray("[Settings]\r\nMains%20Mode=0\r\nGrace%20Period=15\r\n");
     QTest::newRow("UTF-16 little-endian with its mark")
-        << Kind::kUtf16LittleEndian << QByteArray("value:25") << file
+        << Kind::kUtf16LittleEndian << QByteArray("value:25") << readable << file
         << "\xFF\xFE" + utf16("\xC3\xA9t\xC3\xA9\r\n" + kSaved, QStringConverter::Utf16LE);
-    QTest::newRow("UTF-16 big-endian with its mark") << Kind::kUtf16BigEndian << QByteArray("value:25") << file
-                                                     << "\xFE\xFF" + utf16(kSaved, QStringConverter::Utf16BE);
-    QTest::newRow("UTF-16 without a mark") << Kind::kUtf16WithoutMark << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("binary, 1 MB") << Kind::kBinary << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("NUL bytes first") << Kind::kNulBytesFirst << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("larger than a settings file") << Kind::kOversized << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("a directory") << Kind::kDirectory << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("a FIFO") << Kind::kFifo << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("a device like /dev/null") << Kind::kNullDevice << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("symlink to a file") << Kind::kLinkToFile << QByteArray("value:25") << target << kSaved;
-    QTest::newRow("symlink to a symlink to a file") << Kind::kLinkToLinkToFile << QByteArray("value:25") << target
-                                                    << kSaved;
-    QTest::newRow("symlink to a FIFO") << Kind::kLinkToFifo << QByteArray("none") << QString() << QByteArray();
+    QTest::newRow("UTF-16 big-endian with its mark") << Kind::kUtf16BigEndian << QByteArray("value:25") << readable
+                                                     << file << "\xFE\xFF" + utf16(kSaved, QStringConverter::Utf16BE);
+    QTest::newRow("over 1 MiB") << Kind::kOversized << QByteArray("value:25") << readable << file << kSaved + comments;
+    QTest::newRow("UTF-16 without a mark") << Kind::kUtf16WithoutMark << QByteArray("none") << noText << QString()
+                                           << QByteArray();
+    QTest::newRow("binary, 1 MB") << Kind::kBinary << QByteArray("none") << noText << QString() << QByteArray();
+    QTest::newRow("NUL bytes first") << Kind::kNulBytesFirst << QByteArray("none") << noText << QString() << QByteArray();
+    QTest::newRow("over the 64 MiB bound") << Kind::kOverTheCap << QByteArray("none")
+                                           << QByteArray("it is larger than 64 MiB") << QString() << QByteArray();
+    QTest::newRow("no read permission") << Kind::kNoReadPermission << QByteArray("none")
+                                        << QByteArray("Permission denied") << QString() << QByteArray();
+    QTest::newRow("a directory") << Kind::kDirectory << QByteArray("none") << QByteArray("it is a directory")
+                                 << QString() << QByteArray();
+    QTest::newRow("a FIFO") << Kind::kFifo << QByteArray("none") << QByteArray("it is a FIFO") << QString()
+                            << QByteArray();
+    QTest::newRow("a device like /dev/null") << Kind::kNullDevice << QByteArray("none") << QByteArray("it is a device")
+                                             << QString() << QByteArray();
+    QTest::newRow("symlink to a file") << Kind::kLinkToFile << QByteArray("value:25") << readable << target << kSaved;
+    QTest::newRow("symlink to a symlink to a file") << Kind::kLinkToLinkToFile << QByteArray("value:25") << readable
+                                                    << target << kSaved;
+    QTest::newRow("symlink to a FIFO") << Kind::kLinkToFifo << QByteArray("none") << QByteArray("it is a FIFO")
+                                       << QString() << QByteArray();
     QTest::newRow("symlink to a device like /dev/null")
-        << Kind::kLinkToNullDevice << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("symlink to a directory") << Kind::kLinkToDirectory << QByteArray("none") << QString() << QByteArray();
-    QTest::newRow("symlink to nothing") << Kind::kDanglingLink << QByteArray("none") << QString() << QByteArray();
+        << Kind::kLinkToNullDevice << QByteArray("none") << QByteArray("it is a device") << QString() << QByteArray();
+    QTest::newRow("symlink to a directory") << Kind::kLinkToDirectory << QByteArray("none")
+                                            << QByteArray("it is a directory") << QString() << QByteArray();
+    QTest::newRow("symlink to nothing") << Kind::kDanglingLink << QByteArray("none") << readable << QString()
+                                        << QByteArray();
+    QTest::newRow("symlinks in a loop") << Kind::kLinkLoop << QByteArray("none")
+                                        << QByteArray("Too many levels of symbolic links") << QString() << QByteArray();
+    QTest::newRow("symlink to a name too long") << Kind::kLinkToTooLongName << QByteArray("none")
+                                                << QByteArray("File name too long") << QString() << QByteArray();
     // clang-format on
 }
 
-// Reading gives what the file holds, or the defaults for what is no settings
-// file; saving either stores the value keeping all else, or fails and changes
-// no file at all. Neither ever blocks.
+// Reading gives what the file holds; what is there but cannot be read says why
+// and gives no values. Saving either stores the value keeping all else, or fails
+// and changes no file at all. Neither ever blocks.
 void tst_SettingsProfileStore::fileKinds()
 {
     QFETCH(Kind, kind);
     QFETCH(QByteArray, read);
+    QFETCH(QByteArray, problem);
     QFETCH(QString, holder);
     QFETCH(QByteArray, saved);
 
@@ -309,12 +392,14 @@ void tst_SettingsProfileStore::fileKinds()
         if (!reason.isEmpty())
             QSKIP(qPrintable(reason));
     }
+    scratch.asNobody = kind == Kind::kNoReadPermission;
     makeSettingsFile(kind, scratch);
     if (QTest::currentTestFailed())
         return;
     const DirectorySnapshot before = scratch.snapshot();
 
     QCOMPARE(scratch.read(), std::optional<QByteArray>(read));
+    QCOMPARE(scratch.unreadable(), std::optional<QByteArray>(problem));
     QCOMPARE(scratch.write(), std::optional<QByteArray>(holder.isEmpty() ? "failed" : "saved"));
 
     const QStringList changed = before.changedIn(scratch.snapshot());
@@ -494,7 +579,7 @@ void tst_SettingsProfileStore::failedWrites()
     QTemporaryDir home;
     const QString path = blocker.isEmpty() ? home.filePath("config") : home.filePath("config/" + blocker);
     writeFile(path, "not a folder");
-    SettingsProfileStore store(home.filePath("config"));
+    SettingsProfileStore store(nativePath(home.filePath("config")));
     store.open("Ostrelle", "Torpora");
 
     QVERIFY(!store.write("Settings", "Grace Period", "15"));
@@ -505,20 +590,25 @@ void tst_SettingsProfileStore::configHome_data()
 {
     QTest::addColumn<QByteArray>("xdgConfigHome");  // null: unset
     QTest::addColumn<QByteArray>("home");           // null: unset
-    QTest::addColumn<QString>("expected");          // "<passwd>" stands for the password database's home
+    QTest::addColumn<QByteArray>("expected");       // "<passwd>" stands for the password database's home
 
-    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/srv/config") << QByteArray("/home/u") << "/srv/config";
-    QTest::newRow("XDG_CONFIG_HOME relative") << QByteArray("config") << QByteArray("/home/u") << "/home/u/.config";
-    QTest::newRow("XDG_CONFIG_HOME empty") << QByteArray("") << QByteArray("/home/u") << "/home/u/.config";
-    QTest::newRow("HOME unset") << QByteArray() << QByteArray() << "<passwd>/.config";
-    QTest::newRow("HOME empty") << QByteArray() << QByteArray("") << "<passwd>/.config";
+    QTest::newRow("XDG_CONFIG_HOME") << QByteArray("/srv/config") << QByteArray("/home/u") << QByteArray("/srv/config");
+    QTest::newRow("XDG_CONFIG_HOME relative")
+        << QByteArray("config") << QByteArray("/home/u") << QByteArray("/home/u/.config");
+    QTest::newRow("XDG_CONFIG_HOME empty") << QByteArray("") << QByteArray("/home/u") << QByteArray("/home/u/.config");
+    QTest::newRow("XDG_CONFIG_HOME not UTF-8")
+        << QByteArray("/srv/non\xff\xfe") << QByteArray("/home/u") << QByteArray("/srv/non\xff\xfe");
+    QTest::newRow("HOME not UTF-8") << QByteArray() << QByteArray("/home/non\xff\xfe")
+                                    << QByteArray("/home/non\xff\xfe/.config");
+    QTest::newRow("HOME unset") << QByteArray() << QByteArray() << QByteArray("<passwd>/.config");
+    QTest::newRow("HOME empty") << QByteArray() << QByteArray("") << QByteArray("<passwd>/.config");
 }
 
 void tst_SettingsProfileStore::configHome()
 {
     QFETCH(QByteArray, xdgConfigHome);
     QFETCH(QByteArray, home);
-    QFETCH(QString, expected);
+    QFETCH(QByteArray, expected);
 
     const QByteArray savedXdg = qgetenv("XDG_CONFIG_HOME");
     const bool hadXdg = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
@@ -532,13 +622,60 @@ void tst_SettingsProfileStore::configHome()
     };
     setOrUnset("XDG_CONFIG_HOME", xdgConfigHome, !xdgConfigHome.isNull());
     setOrUnset("HOME", home, !home.isNull());
-    const QString configHome = SettingsProfileStore::defaultConfigHome();
+    const std::string configHome = SettingsProfileStore::defaultConfigHome();
     setOrUnset("XDG_CONFIG_HOME", savedXdg, hadXdg);
     setOrUnset("HOME", savedHome, hadHome);
 
     const passwd* user = ::getpwuid(::getuid());
     QVERIFY(user);
-    QCOMPARE(configHome, QString(expected).replace("<passwd>", QFile::decodeName(user->pw_dir)));
+    QCOMPARE(QByteArray::fromStdString(configHome), QByteArray(expected).replace("<passwd>", user->pw_dir));
+}
+
+// The folder is the one the bytes name, for reading and for saving; no other
+// folder (with U+FFFD in place of the bytes) comes into being.
+void tst_SettingsProfileStore::folderNamedInBytesThatAreNoUtf8()
+{
+    QTemporaryDir scratch;
+    const std::string configHome = nativePath(scratch.path()) + "/non\xff\xfe";
+    const std::string folder = configHome + "/Ostrelle";
+    QVERIFY(::mkdir(configHome.c_str(), 0700) == 0 && ::mkdir(folder.c_str(), 0700) == 0);
+    // Written through the bytes: QFile would take the name as text.
+    const int fd = ::open((folder + "/Torpora.ini").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, kStored.constData(), kStored.size()), kStored.size());
+    ::close(fd);
+
+    SettingsProfileStore store(configHome);
+    store.open("Ostrelle", "Torpora");
+    QCOMPARE(store.read("Settings", "Grace Period"), std::optional<std::string>("25"));
+    QVERIFY(store.write("Settings", "Grace Period", "15"));
+
+    SettingsProfileStore next(configHome);
+    next.open("Ostrelle", "Torpora");
+    QCOMPARE(next.read("Settings", "Grace Period"), std::optional<std::string>("15"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(nativePath(scratch.path())))
+        names.push_back(entry.path().filename().string());
+    // QTemporaryDir takes names as text and would leave this folder behind.
+    std::filesystem::remove_all(configHome);
+    QCOMPARE(names, std::vector<std::string>{"non\xff\xfe"});
+}
+
+// The values of one run come from one reading: a change made behind its back
+// does not reach it, while its own saves do.
+void tst_SettingsProfileStore::readsTheFileOncePerRun()
+{
+    Scratch scratch;
+    writeFile(scratch.settings(), kStored);
+    SettingsProfileStore& store = scratch.store;
+    QCOMPARE(store.read("Settings", "Grace Period"), std::optional<std::string>("25"));
+    writeFile(scratch.settings(), "[Settings]\nGrace%20Period=40\nMains%20Mode=1\n");
+    QCOMPARE(store.read("Settings", "Mains Mode"), std::optional<std::string>("0"));
+
+    // A save reads the file again, under the lock, and keeps what another program wrote.
+    QVERIFY(store.write("Settings", "Battery Mode", "0"));
+    QCOMPARE(store.read("Settings", "Grace Period"), std::optional<std::string>("40"));
+    QCOMPARE(store.read("Settings", "Battery Mode"), std::optional<std::string>("0"));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsProfileStore)

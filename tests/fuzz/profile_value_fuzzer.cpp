@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static ScratchDirectory home;
     home.clear();
     home.write("Ostrelle/Torpora.ini", text);
-    platform::SettingsProfileStore store(QString::fromStdString(home.path().string()));
+    platform::SettingsProfileStore store(home.path().string());
     store.open("Ostrelle", "Torpora");
     for (const char* name : kSettingNames) {
         if (const std::optional<std::string> value = store.read("Settings", name))

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s CONFIG_HOME PREFIX ROUNDS\n", argv[0]);
         return 2;
     }
-    platform::SettingsProfileStore store(QString::fromLocal8Bit(argv[1]));
+    platform::SettingsProfileStore store(argv[1]);
     store.open(kCompany, kApplication);
     const int rounds = std::atoi(argv[3]);
     for (int round = 1; round <= rounds; ++round) {

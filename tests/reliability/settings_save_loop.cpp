@@ -17,7 +17,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s CONFIG_HOME\n", argv[0]);
         return 2;
     }
-    platform::SettingsProfileStore store(QString::fromLocal8Bit(argv[1]));
+    platform::SettingsProfileStore store(argv[1]);
     store.open(kCompany, kApplication);
     for (unsigned long round = 1;; ++round) {
         const auto& values = kValues[round % 2];

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +40,7 @@ void tst_ConcurrentSave::savesAtOnceLoseNothing()
         QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0, writer.readAllStandardError());
     }
 
-    SettingsProfileStore store(home.path());
+    SettingsProfileStore store(QFile::encodeName(home.path()).toStdString());
     store.open(kCompany, kApplication);
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 1; i <= 9; ++i) {

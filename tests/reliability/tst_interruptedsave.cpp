@@ -1,5 +1,6 @@
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -42,14 +43,16 @@ private slots:
 private:
     // Reads up to `lines` lines of the child's output; false when it stopped printing.
     static bool awaitLines(QProcess& child, int lines);
-    static void verifyEachValueOldOrNew(SettingsProfileStore& store, const QString& path);
+    // Reads the file afresh, as the next run would.
+    static void verifyEachValueOldOrNew(const std::string& configHome, const QString& path);
 };
 
 void tst_InterruptedSave::killedSaveLeavesEachValueOldOrNew()
 {
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    SettingsProfileStore store(home.path());
+    const std::string configHome = QFile::encodeName(home.path()).toStdString();
+    SettingsProfileStore store(configHome);
     store.open(kCompany, kApplication);
     QVERIFY(saveAll(store, kValues[0]));
 
@@ -67,14 +70,14 @@ void tst_InterruptedSave::killedSaveLeavesEachValueOldOrNew()
         QVERIFY2(child.waitForFinished(kChildTimeoutMs), where);
         QVERIFY2(printed, where + ": the child stopped saving: " + child.readAllStandardError());
 
-        verifyEachValueOldOrNew(store, store.filePath());
+        verifyEachValueOldOrNew(configHome, QFile::decodeName(store.filePath().c_str()));
         if (QTest::currentTestFailed())
             QFAIL(where.constData());
         QVERIFY2(saveAll(store, kValues[kill % 2]), where + ": the next save failed");
     }
 
     // What the killed saves left beside the file goes once it is old enough to be abandoned.
-    const QDir folder = QFileInfo(store.filePath()).dir();
+    const QDir folder = QFileInfo(QFile::decodeName(store.filePath().c_str())).dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
         QFile file(folder.filePath(name));
         QVERIFY(file.open(QIODevice::ReadWrite));
@@ -82,7 +85,7 @@ void tst_InterruptedSave::killedSaveLeavesEachValueOldOrNew()
     }
     QVERIFY(saveAll(store, kValues[0]));
     QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
-             QStringList{QFileInfo(store.filePath()).fileName()});
+             QStringList{QFileInfo(QFile::decodeName(store.filePath().c_str())).fileName()});
 }
 
 bool tst_InterruptedSave::awaitLines(QProcess& child, int lines)
@@ -98,8 +101,10 @@ bool tst_InterruptedSave::awaitLines(QProcess& child, int lines)
     return true;
 }
 
-void tst_InterruptedSave::verifyEachValueOldOrNew(SettingsProfileStore& store, const QString& path)
+void tst_InterruptedSave::verifyEachValueOldOrNew(const std::string& configHome, const QString& path)
 {
+    SettingsProfileStore store(configHome);
+    store.open(kCompany, kApplication);
     QCOMPARE(QSettings(path, QSettings::IniFormat).status(), QSettings::NoError);
     for (std::size_t i = 0; i < kNames.size(); ++i) {
         const std::optional<std::string> value = store.read(kSection, kNames[i]);

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/linux/FileDescriptor.h"
 #include "platform/linux/settings/ScratchFile.h"
@@ -41,6 +42,38 @@ void syncDirectoryOf(const std::string& path)
         ::fsync(handle.get());
 }
 
+RegularFile::Contents unusable(std::string problem)
+{
+    return {RegularFile::Status::kUnusable, {}, 0, std::move(problem)};
+}
+
+RegularFile::Contents failed(int error)
+{
+    if (error == ENOENT)
+        return {};
+    return unusable(std::strerror(error));
+}
+
+std::string whatKindOfFile(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a directory";
+    if (S_ISFIFO(mode))
+        return "it is a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device";
+    if (S_ISSOCK(mode))
+        return "it is a socket";
+    if (S_ISLNK(mode))
+        return "it is a symbolic link";
+    return "it is no regular file";
+}
+
+std::string tooLarge()
+{
+    return "it is larger than " + std::to_string(RegularFile::kMaxBytes >> 20) + " MiB";
+}
+
 }  // namespace
 
 RegularFile::Contents RegularFile::read(const std::string& path, bool followLinks)
@@ -48,31 +81,36 @@ RegularFile::Contents RegularFile::read(const std::string& path, bool followLink
     struct stat status {};
     const int found = followLinks ? ::stat(path.c_str(), &status) : ::lstat(path.c_str(), &status);
     if (found != 0)
-        return {errno == ENOENT ? Status::kAbsent : Status::kUnusable, {}, 0};
-    if (!S_ISREG(status.st_mode) || status.st_size > kMaxBytes)
-        return {Status::kUnusable, {}, 0};
+        return failed(errno);
+    if (!S_ISREG(status.st_mode))
+        return unusable(whatKindOfFile(status.st_mode));
+    if (status.st_size > kMaxBytes)
+        return unusable(tooLarge());
 
     // Non-blocking, in case a FIFO took the file's place since the look above.
     const FileDescriptor file(
         ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW)));
     if (!file.isOpen())
-        return {errno == ENOENT ? Status::kAbsent : Status::kUnusable, {}, 0};
-    if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
-        return {Status::kUnusable, {}, 0};
+        return failed(errno);
+    if (::fstat(file.get(), &status) != 0)
+        return failed(errno);
+    if (!S_ISREG(status.st_mode))
+        return unusable(whatKindOfFile(status.st_mode));
 
-    Contents contents{Status::kRead, {}, status.st_mode};
+    Contents contents{Status::kRead, {}, status.st_mode, {}};
+    contents.bytes.reserve(static_cast<qsizetype>(status.st_size));
     char buffer[16384];
     for (;;) {
         const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            return {Status::kUnusable, {}, 0};
+            return failed(errno);
         if (got == 0)
             return contents;
         contents.bytes.append(buffer, got);
         if (contents.bytes.size() > kMaxBytes)
-            return {Status::kUnusable, {}, 0};
+            return unusable(tooLarge());
     }
 }
 

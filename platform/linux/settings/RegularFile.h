@@ -12,14 +12,16 @@ namespace platform {
 // overwritten, a directory is no settings file.
 class RegularFile {
 public:
-    // No settings file is larger; anything larger is not read.
-    static constexpr qsizetype kMaxBytes = 1 << 20;
+    // Far above any settings file a person writes: the bound only keeps a
+    // runaway file from exhausting memory.
+    static constexpr qsizetype kMaxBytes = qsizetype{64} << 20;
 
     enum class Status { kAbsent, kRead, kUnusable };
     struct Contents {
         Status status = Status::kAbsent;
         QByteArray bytes;
         mode_t mode = 0;
+        std::string problem;  // why it is unusable, in a few words
     };
     // Absent when nothing is there (or a symlink leads nowhere); Unusable for
     // anything but a readable regular file of at most kMaxBytes. Symlinks are
