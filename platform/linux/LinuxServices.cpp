@@ -7,6 +7,7 @@
 
 #include "platform/linux/ConsoleAlerts.h"
 #include "platform/linux/ConsoleWindowFactory.h"
+#include "platform/linux/LayeredProfileStore.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/ProcActivityStatistics.h"
 #include "platform/linux/ProcSelfExecutable.h"
@@ -30,7 +31,9 @@ Services makeLinuxServices(bool display, const std::string& appName)
     // Without a desktop, polkit can ask for a password only on the terminal, if there is one.
     const bool textAgent = !display && isatty(STDIN_FILENO);
     services.powerState = std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent);
-    services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
+    services.profile = std::make_unique<LayeredProfileStore>(
+        std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome()),
+        LayeredProfileStore::defaultSystemDirectories());
     services.eventLoop = std::make_unique<QtEventLoop>();
     services.powerEvents = std::make_unique<PowerBroadcaster>(
         QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);
