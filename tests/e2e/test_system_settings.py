@@ -22,8 +22,23 @@ from x_server import XServer
 STEP_TIMEOUT_S = 10
 
 # A fleet's policy: suspend to RAM on battery after 30 s, never on mains, probes on.
-FLEET = ('[Settings][$i]\nMains Enable=0\nBattery Enable=1\nBattery Mode=0\nGrace Period=30\n'
-         'DOS Box=0\nNet Activity=0\n')
+README = Path(__file__).resolve().parents[2] / 'README.md'
+
+
+def fleet_example():
+    """README's fleet policy ("suspend to RAM on battery after 30 s, never on mains, probes on"),
+    the indented block after the line that names its file."""
+    lines = README.read_text().splitlines()
+    start = next(i for i, line in enumerate(lines) if line.endswith('`/etc/xdg/Ostrelle/Torpora.ini`:')) + 2
+    block = []
+    for line in lines[start:]:
+        if not line.startswith('    '):
+            break
+        block.append(line[4:] + '\n')
+    return ''.join(block)
+
+
+FLEET = fleet_example()
 
 # Each case: the two system files (the first the more important; None for none), the
 # user's settings over the defaults (None leaves one out), the status and logind's calls.
