@@ -16,6 +16,7 @@ from pathlib import Path
 import test_unattended_run
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import EXPECTED_CALLS, TorporaTestCase, tearDownModule  # noqa: F401
+from test_settings_apply import NAMES, settings_values
 from x_server import XServer
 
 # Bounds of what should take moments; only a hung program reaches them.
@@ -58,27 +59,12 @@ RUNS = [
 ]
 
 NOT_SUSPENDED = 'The computer was not suspended.'
-NAMES = ['Grace Period', 'Mains Enable', 'Battery Enable', 'Mains Mode', 'Battery Mode',
-         'Mains Nice', 'Battery Nice', 'DOS Box', 'Net Activity']
 SETTINGS_UNREADABLE = 7
 
 
 def write(path, text):
     path.parent.mkdir(parents=True, exist_ok=True)
     path.write_text(text)
-
-
-def settings_values(text):
-    """The values of [Settings] in an INI text, by name."""
-    values, section = {}, None
-    for line in text.splitlines():
-        line = line.strip()
-        if line.startswith('['):
-            section = line.strip('[]')
-        elif section == 'Settings' and '=' in line:
-            name, value = line.split('=', 1)
-            values[name.strip().replace('%20', ' ')] = value.strip()
-    return values
 
 
 class SystemSettingsTest(TorporaTestCase):
