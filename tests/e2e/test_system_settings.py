@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""System-wide settings and the administrator's locks, as the real executable reads them
-from the directories of XDG_CONFIG_DIRS: `Torpora /run` against mocked logind and UPower
-on a private system bus, and the settings dialog under Xvfb, driven by xdotool.
+"""System-wide settings and the administrator's locks, as the real executable reads them in
+the directories of XDG_CONFIG_DIRS: `Torpora /run` against mocked logind and UPower on a
+private system bus, and the settings dialog under Xvfb, driven by xdotool.
 
 Usage: test_system_settings.py PATH_OF_TORPORA [unittest arguments]
 """
