@@ -169,6 +169,9 @@ void tst_LayeredProfileStore::unreadableSystemFile_data()
 
     QTest::newRow("directory") << "directory"
                                << "it is a directory";
+    // Opening a FIFO for reading would wait for a writer for ever.
+    QTest::newRow("FIFO") << "fifo"
+                          << "it is a FIFO";
     QTest::newRow("binary data") << "binary"
                                  << "it holds no text (binary data, or UTF-16 without a byte-order mark)";
     QTest::newRow("no permission") << "unreadable"
@@ -189,6 +192,9 @@ void tst_LayeredProfileStore::unreadableSystemFile()
     writeFile(scene.system(1), "[Settings]\nGrace Period=5\n");
     if (kind == "directory") {
         QVERIFY(QDir().mkpath(scene.system(2)));
+    } else if (kind == "fifo") {
+        QVERIFY(QDir().mkpath(QFileInfo(scene.system(2)).absolutePath()));
+        QCOMPARE(::mkfifo(QFile::encodeName(scene.system(2)).constData(), 0644), 0);
     } else {
         writeFile(scene.system(2), kind == "binary" ? QByteArray("[Settings]\n\x01\x02\0", 14) : "[Settings]\n");
         if (kind == "unreadable")
@@ -205,21 +211,25 @@ void tst_LayeredProfileStore::systemDirectories_data()
 {
     QTest::addColumn<QByteArray>("variable");
     QTest::addColumn<bool>("set");
-    QTest::addColumn<QStringList>("directories");
+    QTest::addColumn<QByteArrayList>("directories");
 
-    QTest::newRow("unset") << QByteArray() << false << QStringList{"/etc/xdg"};
-    QTest::newRow("empty") << QByteArray() << true << QStringList{"/etc/xdg"};
-    QTest::newRow("in order") << QByteArray("/etc/fleet:/etc/xdg") << true << QStringList{"/etc/fleet", "/etc/xdg"};
+    QTest::newRow("unset") << QByteArray() << false << QByteArrayList{"/etc/xdg"};
+    QTest::newRow("empty") << QByteArray() << true << QByteArrayList{"/etc/xdg"};
+    QTest::newRow("in order") << QByteArray("/etc/fleet:/etc/xdg") << true << QByteArrayList{"/etc/fleet", "/etc/xdg"};
     // Relative paths are invalid by the XDG rules and ignored.
-    QTest::newRow("relative ones ignored") << QByteArray("fleet::/etc/fleet:./x") << true << QStringList{"/etc/fleet"};
-    QTest::newRow("only relative ones") << QByteArray("fleet") << true << QStringList{"/etc/xdg"};
+    QTest::newRow("relative ones ignored")
+        << QByteArray("fleet::/etc/fleet:./x") << true << QByteArrayList{"/etc/fleet"};
+    QTest::newRow("only relative ones") << QByteArray("fleet") << true << QByteArrayList{"/etc/xdg"};
+    // A name that is not UTF-8 names the same folder, byte for byte.
+    QTest::newRow("bytes that are not UTF-8")
+        << QByteArray("/etc/non\xff\xfe") << true << QByteArrayList{"/etc/non\xff\xfe"};
 }
 
 void tst_LayeredProfileStore::systemDirectories()
 {
     QFETCH(QByteArray, variable);
     QFETCH(bool, set);
-    QFETCH(QStringList, directories);
+    QFETCH(QByteArrayList, directories);
 
     const QByteArray saved = qgetenv("XDG_CONFIG_DIRS");
     const bool wasSet = qEnvironmentVariableIsSet("XDG_CONFIG_DIRS");
@@ -227,9 +237,9 @@ void tst_LayeredProfileStore::systemDirectories()
         qputenv("XDG_CONFIG_DIRS", variable);
     else
         qunsetenv("XDG_CONFIG_DIRS");
-    QStringList found;
+    QByteArrayList found;
     for (const std::string& directory : LayeredProfileStore::defaultSystemDirectories())
-        found << QString::fromStdString(directory);
+        found << QByteArray::fromStdString(directory);
     if (wasSet)
         qputenv("XDG_CONFIG_DIRS", saved);
     else
