@@ -1,7 +1,8 @@
 #include "platform/linux/LayeredProfileStore.h"
 
+#include <algorithm>
 #include <cstdlib>
-#include <ranges>
+#include <string_view>
 
 namespace platform {
 
@@ -15,10 +16,12 @@ std::vector<std::string> LayeredProfileStore::defaultSystemDirectories()
     std::vector<std::string> directories;
     const char* variable = std::getenv("XDG_CONFIG_DIRS");
     const std::string_view list = variable ? variable : "";
-    for (const auto part : std::views::split(list, ':')) {
-        const std::string_view directory(part.begin(), part.end());
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t colon = std::min(list.find(':', start), list.size());
+        const std::string_view directory = list.substr(start, colon - start);
         if (directory.starts_with('/'))
             directories.emplace_back(directory);
+        start = colon + 1;
     }
     if (directories.empty())
         directories.emplace_back("/etc/xdg");
@@ -42,10 +45,10 @@ LayeredProfileStore::SystemValue LayeredProfileStore::systemValue(const std::str
 {
     // From the least important file up, each overriding the one before, until one locks the value.
     SystemValue found;
-    for (const SystemSettingsFile& file : m_systemFiles | std::views::reverse) {
-        if (std::optional<std::string> value = file.value(section, entry))
+    for (auto file = m_systemFiles.rbegin(); file != m_systemFiles.rend(); ++file) {
+        if (std::optional<std::string> value = file->value(section, entry))
             found.value = std::move(value);
-        if (file.locks(section, entry)) {
+        if (file->locks(section, entry)) {
             found.locked = true;
             break;
         }
