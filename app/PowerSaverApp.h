@@ -30,6 +30,8 @@ public:
     int m_nBatteryState;
     BOOL m_bBatteryPresent;
     int m_nGracePeriod;
+    // The settings the administrator has locked (kLock... bits), read with them.
+    UINT m_nLockedSettings = 0;
 
 private:
     enum class PowerSource { kMains, kBattery };

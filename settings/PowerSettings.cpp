@@ -19,6 +19,22 @@ void CPowerSaverApp::LoadSettings()
     m_nBatteryNice = GetProfileInt(kSettingsSection, kSettingBatteryNice, kDefaultBatteryNice);
     g_nDosBox = GetProfileInt(kSettingsSection, kSettingDosBox, kDefaultDosBox);
     g_nNetActivity = GetProfileInt(kSettingsSection, kSettingNetActivity, kDefaultNetActivity);
+
+    const struct {
+        const char* name;
+        UINT nLock;
+    } locks[] = {
+        {kSettingGracePeriod, kLockGracePeriod},     {kSettingMainsEnable, kLockMainsEnable},
+        {kSettingBatteryEnable, kLockBatteryEnable}, {kSettingMainsMode, kLockMainsMode},
+        {kSettingBatteryMode, kLockBatteryMode},     {kSettingMainsNice, kLockMainsNice},
+        {kSettingBatteryNice, kLockBatteryNice},     {kSettingDosBox, kLockDosBox},
+        {kSettingNetActivity, kLockNetActivity},
+    };
+    m_nLockedSettings = 0;
+    for (const auto& lock : locks) {
+        if (IsProfileValueLocked(kSettingsSection, lock.name))
+            m_nLockedSettings |= lock.nLock;
+    }
 }
 
 bool CPowerSaverApp::SaveSettings(CPowerSaverDlg& dialog)
@@ -29,14 +45,22 @@ bool CPowerSaverApp::SaveSettings(CPowerSaverDlg& dialog)
     const struct {
         const char* name;
         int value;
+        UINT nLock;
     } writes[] = {
-        {kSettingGracePeriod, m_nGracePeriod}, {kSettingBatteryEnable, m_bBatteryEnable},
-        {kSettingBatteryMode, m_nBatteryMode}, {kSettingBatteryNice, m_nBatteryNice},
-        {kSettingMainsEnable, m_bMainsEnable}, {kSettingDosBox, g_nDosBox},
-        {kSettingNetActivity, g_nNetActivity}, {kSettingMainsMode, m_nMainsMode},
-        {kSettingMainsNice, m_nMainsNice},
+        {kSettingGracePeriod, m_nGracePeriod, kLockGracePeriod},
+        {kSettingBatteryEnable, m_bBatteryEnable, kLockBatteryEnable},
+        {kSettingBatteryMode, m_nBatteryMode, kLockBatteryMode},
+        {kSettingBatteryNice, m_nBatteryNice, kLockBatteryNice},
+        {kSettingMainsEnable, m_bMainsEnable, kLockMainsEnable},
+        {kSettingDosBox, g_nDosBox, kLockDosBox},
+        {kSettingNetActivity, g_nNetActivity, kLockNetActivity},
+        {kSettingMainsMode, m_nMainsMode, kLockMainsMode},
+        {kSettingMainsNice, m_nMainsNice, kLockMainsNice},
     };
     for (const auto& write : writes) {
+        // The administrator's value is not the user's to keep: it stays out of the user's file.
+        if (m_nLockedSettings & write.nLock)
+            continue;
         if (!WriteProfileInt(kSettingsSection, write.name, write.value))
             return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 // The section and value names of the settings in the profile store, with their defaults.
+#include "platform/WinTypes.h"
 
 inline constexpr const char* kSettingsSection = "Settings";
 
@@ -22,3 +23,14 @@ inline constexpr int kDefaultMainsNice = 0;
 inline constexpr int kDefaultBatteryNice = 0;
 inline constexpr int kDefaultDosBox = 1;
 inline constexpr int kDefaultNetActivity = 1;
+
+// The settings the administrator has locked, one bit each.
+inline constexpr UINT kLockGracePeriod = 0x001;
+inline constexpr UINT kLockMainsEnable = 0x002;
+inline constexpr UINT kLockBatteryEnable = 0x004;
+inline constexpr UINT kLockMainsMode = 0x008;
+inline constexpr UINT kLockBatteryMode = 0x010;
+inline constexpr UINT kLockMainsNice = 0x020;
+inline constexpr UINT kLockBatteryNice = 0x040;
+inline constexpr UINT kLockDosBox = 0x080;
+inline constexpr UINT kLockNetActivity = 0x100;

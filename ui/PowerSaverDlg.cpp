@@ -1,8 +1,11 @@
 #include "ui/PowerSaverDlg.h"
 
+#include <algorithm>
+
 #include "app/BatteryState.h"
 #include "app/PowerSaverApp.h"
 #include "platform/AnimationTarget.h"
+#include "settings/PowerSettings.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpLauncher.h"
 
@@ -47,6 +50,22 @@ constexpr struct {
     {IDC_GRACE_PERIOD, IDS_TIP_GRACE},
     {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
     {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
+};
+
+// The controls of each setting, which a lock disables.
+constexpr struct {
+    UINT nLock;
+    int nIDControls[2];
+} kSettingControls[] = {
+    {kLockGracePeriod, {IDC_GRACE_PERIOD, IDC_GRACE_SPIN}},
+    {kLockMainsEnable, {IDC_MAINS_ENABLE, IDC_MAINS_ENABLE}},
+    {kLockBatteryEnable, {IDC_BATTERY_ENABLE, IDC_BATTERY_ENABLE}},
+    {kLockMainsMode, {IDC_MAINS_RAM, IDC_MAINS_DISK}},
+    {kLockBatteryMode, {IDC_BATTERY_RAM, IDC_BATTERY_DISK}},
+    {kLockMainsNice, {IDC_MAINS_NICE, IDC_MAINS_FORCE}},
+    {kLockBatteryNice, {IDC_BATTERY_NICE, IDC_BATTERY_FORCE}},
+    {kLockDosBox, {IDC_DOS_BOX, IDC_DOS_BOX}},
+    {kLockNetActivity, {IDC_NET_ACTIVITY, IDC_NET_ACTIVITY}},
 };
 
 // A probe's box reads "... prevents suspending.", so it is ticked while the probe
@@ -96,8 +115,12 @@ void CPowerSaverDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Radio(pDX, IDC_BATTERY_RAM, m_nBatteryMode);
     DDX_Radio(pDX, IDC_MAINS_NICE, m_nMainsNice);
     DDX_Radio(pDX, IDC_BATTERY_NICE, m_nBatteryNice);
-    DDX_Text(pDX, IDC_GRACE_PERIOD, m_nGracePeriod);
-    DDV_MinMaxInt(pDX, m_nGracePeriod, kGracePeriodMin, kGracePeriodMax);
+    // A locked grace period is the administrator's, not the user's to confirm: it
+    // is shown but neither taken back nor held to the dialog's range.
+    if (!pDX->m_bSaveAndValidate || !(m_nLockedSettings & kLockGracePeriod)) {
+        DDX_Text(pDX, IDC_GRACE_PERIOD, m_nGracePeriod);
+        DDV_MinMaxInt(pDX, m_nGracePeriod, kGracePeriodMin, kGracePeriodMax);
+    }
     DDX_ProbeCheck(pDX, IDC_DOS_BOX, m_bDosBox);
     DDX_ProbeCheck(pDX, IDC_NET_ACTIVITY, m_bNetActivity);
 }
@@ -127,7 +150,7 @@ BOOL CPowerSaverDlg::OnInitDialog()
     m_toolTip.Create(this);
     m_toolTip.Activate(TRUE);
     for (const auto& tip : kToolTips)
-        m_toolTip.AddTool(GetDlgItem(tip.nIDControl), tip.nIDText);
+        m_toolTip.AddTool(GetDlgItem(tip.nIDControl), IsLocked(tip.nIDControl) ? IDS_TIP_LOCKED : tip.nIDText);
 
     return TRUE;
 }
@@ -197,6 +220,22 @@ void CPowerSaverDlg::UpdateControlStates()
     for (int nID : {IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC_BATTERY_NICE, IDC_BATTERY_FORCE})
         GetDlgItem(nID)->EnableWindow(bBattery);
     GetDlgItem(IDC_BATTERY_ANIM)->EnableWindow(m_bBatteryPresent != 0);
+    for (const auto& setting : kSettingControls) {
+        if (m_nLockedSettings & setting.nLock) {
+            for (int nID : setting.nIDControls)
+                GetDlgItem(nID)->EnableWindow(FALSE);
+        }
+    }
+}
+
+bool CPowerSaverDlg::IsLocked(int nIDControl) const
+{
+    for (const auto& setting : kSettingControls) {
+        if ((m_nLockedSettings & setting.nLock)
+            && std::ranges::find(setting.nIDControls, nIDControl) != std::end(setting.nIDControls))
+            return true;
+    }
+    return false;
 }
 
 void CPowerSaverDlg::OnEnableClicked()

@@ -23,6 +23,8 @@ public:
     BOOL m_bOnMains = 0;
     BOOL m_bBatteryPresent = 0;
     int m_nBatteryState = 0;
+    // The settings the administrator has locked (kLock... bits): their controls stay disabled.
+    UINT m_nLockedSettings = 0;
     CToolTipCtrl m_toolTip;
     HICON m_hIcon;
 
@@ -52,4 +54,5 @@ protected:
 private:
     // Takes the application's power status into the dialog; false when it could not be read.
     bool RefreshPowerStatus();
+    bool IsLocked(int nIDControl) const;
 };

@@ -89,6 +89,11 @@ BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
     return platform::current().profile->write(lpszSection, lpszEntry, std::to_string(nValue)) ? TRUE : FALSE;
 }
 
+BOOL CWinApp::IsProfileValueLocked(LPCSTR lpszSection, LPCSTR lpszEntry)
+{
+    return platform::current().profile->isLocked(lpszSection, lpszEntry) ? TRUE : FALSE;
+}
+
 HICON CWinApp::LoadIcon(UINT nIDResource) const
 {
     return platform::current().icons->load(static_cast<int>(nIDResource));

@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ public:
     std::map<std::string, std::string> values;  // "Section/Entry" -> text
     std::vector<std::string> writtenEntries;    // in the order of the write attempts
     int failAtWrite = 0;                        // 1-based; 0 never fails
+    std::set<std::string> locked;               // "Section/Entry" set by the administrator
     std::optional<Unreadable> unreadableStore;  // set: every value reads as absent
 
     static std::string key(const std::string& section, const std::string& entry) { return section + "/" + entry; }
@@ -45,6 +47,11 @@ public:
             return false;
         values[key(section, entry)] = value;
         return true;
+    }
+
+    bool isLocked(const std::string& section, const std::string& entry) override
+    {
+        return locked.count(key(section, entry)) != 0;
     }
 };
 

@@ -15,6 +15,8 @@ public:
     bool isOpen = false;
     std::map<std::string, std::vector<unsigned char>> values;
     std::vector<std::string> queried;
+    // What firstActivity() answers, as a test sets it.
+    std::optional<ActivitySighting> sighting;
 
     void setValue(const std::string& name, std::uint32_t value)
     {
@@ -36,6 +38,7 @@ public:
             return std::nullopt;
         return found->second;
     }
+    std::optional<ActivitySighting> firstActivity() const override { return sighting; }
 };
 
 }  // namespace platform::fake

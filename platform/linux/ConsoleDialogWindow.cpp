@@ -52,6 +52,11 @@ std::string withKeys(const std::string& label, bool enterWorks)
     return named;
 }
 
+std::chrono::nanoseconds steadyNow()
+{
+    return std::chrono::steady_clock::now().time_since_epoch();
+}
+
 }  // namespace
 
 bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
@@ -67,9 +72,9 @@ bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
 }
 
 ConsoleDialogWindow::ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream,
-                                         int inputDescriptor)
+                                         int inputDescriptor, ShownSpan shownSpan)
     : DialogWindowOf(dialogTemplate), m_stream(stream), m_inputDescriptor(inputDescriptor),
-      m_onTerminal(isatty(fileno(stream)) != 0), m_caption(dialogTemplate.caption)
+      m_onTerminal(isatty(fileno(stream)) != 0), m_caption(dialogTemplate.caption), m_shownSpan(std::move(shownSpan))
 {
     for (const res::ControlTemplate& control : dialogTemplate.controls) {
         m_controls.push_back(std::make_unique<ConsoleControlWindow>(*this, control, [this] { render(); }));
@@ -90,6 +95,7 @@ ConsoleDialogWindow::~ConsoleDialogWindow()
 void ConsoleDialogWindow::showModal()
 {
     m_shown = true;
+    m_shownAt = steadyNow();
     m_signals = std::make_unique<TerminationSignals>([this] { pressButton(); });
     if (m_inputDescriptor >= 0 && isatty(m_inputDescriptor))
         m_input = std::make_unique<TerminalInput>(m_inputDescriptor, [this] { pressButton(); });
@@ -103,6 +109,8 @@ void ConsoleDialogWindow::hide()
     m_shown = false;
     m_input.reset();
     m_signals.reset();
+    if (m_shownSpan)
+        m_shownSpan(m_shownAt, steadyNow());
     if (m_onTerminal && !m_shownLine.empty()) {
         std::fputc('\n', m_stream);
         std::fflush(m_stream);

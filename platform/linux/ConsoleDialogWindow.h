@@ -1,5 +1,7 @@
 #pragma once
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,7 +22,11 @@ public:
     // Whether the console can stand for this dialog: nothing in it to set or choose.
     static bool canShow(const res::DialogTemplate& dialogTemplate);
 
-    ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream, int inputDescriptor);
+    // Told, on the steady clock, when the dialog was shown and hidden again.
+    using ShownSpan = std::function<void(std::chrono::nanoseconds shown, std::chrono::nanoseconds hidden)>;
+
+    ConsoleDialogWindow(const res::DialogTemplate& dialogTemplate, std::FILE* stream, int inputDescriptor,
+                        ShownSpan shownSpan = {});
     ~ConsoleDialogWindow() override;
 
     void showModal() override;
@@ -51,6 +57,8 @@ private:
     bool m_enabled = true;
     ConsoleControlWindow* m_button = nullptr;
     bool m_shown = false;
+    ShownSpan m_shownSpan;
+    std::chrono::nanoseconds m_shownAt{};
     std::string m_shownLine;
     std::unique_ptr<TerminationSignals> m_signals;
     std::unique_ptr<TerminalInput> m_input;

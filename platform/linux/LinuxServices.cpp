@@ -9,6 +9,7 @@
 
 #include "platform/linux/ConsoleAlerts.h"
 #include "platform/linux/ConsoleWindowFactory.h"
+#include "platform/linux/LayeredProfileStore.h"
 #include "platform/linux/LinuxSystemInfo.h"
 #include "platform/linux/PrintableText.h"
 #include "platform/linux/ProcActivityStatistics.h"
@@ -44,7 +45,9 @@ Services makeLinuxServices(bool display, const std::string& appName)
     }
     services.powerState =
         std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent, std::move(whileAsking));
-    services.profile = std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome());
+    services.profile = std::make_unique<LayeredProfileStore>(
+        std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome()),
+        LayeredProfileStore::defaultSystemDirectories());
     services.eventLoop = std::make_unique<QtEventLoop>();
     services.powerEvents = std::make_unique<PowerBroadcaster>(
         QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);

@@ -122,5 +122,7 @@ int main(int argc, char** argv)
     platform::Services services = platform::makeLinuxServices(display.hasDisplay(), appName);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, arguments);
-    return app->InitInstance();
+    const int status = app->InitInstance();
+    services.windows->runEnded(status, services.statistics->firstActivity());
+    return status;
 }

@@ -28,6 +28,9 @@ std::optional<std::span<const unsigned char>> ProcActivityStatistics::query(std:
     const std::optional<std::uint32_t> value = m_statistics->value(valueName);
     if (!value)
         return std::nullopt;
+    if (*value != 0 && !m_firstActivity)
+        m_firstActivity =
+            ActivitySighting{m_statistics->describe(valueName).value_or(std::string(valueName)), m_clock.now()};
     // As the little-endian 32-bit number the program reads it as.
     m_answer = {static_cast<unsigned char>(*value), static_cast<unsigned char>(*value >> 8),
                 static_cast<unsigned char>(*value >> 16), static_cast<unsigned char>(*value >> 24)};

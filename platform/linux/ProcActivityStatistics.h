@@ -15,11 +15,13 @@ public:
     bool open() override;
     void close() override;
     std::optional<std::span<const unsigned char>> query(std::string_view valueName) override;
+    std::optional<ActivitySighting> firstActivity() const override { return m_firstActivity; }
 
 private:
     SteadyClock m_clock;
     std::unique_ptr<CachedActivityStatistics> m_statistics;
     std::array<unsigned char, 4> m_answer{};
+    std::optional<ActivitySighting> m_firstActivity;
 };
 
 }  // namespace platform

@@ -37,6 +37,8 @@ public:
     std::optional<std::string> read(const std::string& section, const std::string& entry) override;
     std::optional<Unreadable> unreadable() override;
     bool write(const std::string& section, const std::string& entry, const std::string& value) override;
+    // Only the system's files lock values; the user's own file locks none.
+    bool isLocked(const std::string&, const std::string&) override { return false; }
 
     const std::string& filePath() const { return m_filePath; }
 

@@ -3,6 +3,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/services/ActivitySighting.h"
+
 namespace platform {
 
 // The system's dynamic performance statistics: named values, sampled while open.
@@ -16,6 +18,9 @@ public:
     // every few milliseconds, so the bytes are lent, not copied: they stay valid until
     // the next query or close.
     virtual std::optional<std::span<const unsigned char>> query(std::string_view valueName) = 0;
+    // The first query that answered with a value other than 0 since this object was
+    // made, kept after close; nothing while there was none.
+    virtual std::optional<ActivitySighting> firstActivity() const = 0;
 };
 
 }  // namespace platform

@@ -25,14 +25,19 @@ UNSHARE_TIMEOUT_S = 20
 SETTINGS = {'Mains_Mode': 0, 'Mains_Nice': 1, 'Net_Activity': 0, 'DOS_Box': 1}
 SUSPENDED = EXPECTED_CALLS[(0, 1)]
 
-# Case (see activity_scenario.py), grace period, exit status, whether logind was asked to suspend.
+# The line a veto writes on the console, up to the seconds into the countdown.
+REASON = 'Torpora: not suspended: file-sharing traffic on port 445 ({}) during the countdown ('
+NOT_SUSPENDED = 'not suspended: '
+
+# Case (see activity_scenario.py), grace period, exit status, whether logind was asked to suspend,
+# the peer the console names.
 CASES = [
-    ('continuous-445', 1, 5, False),
-    ('short-connection', 3, 5, False),
-    ('client-over-veth', 2, 5, False),
-    ('idle-new-connection', 2, 0, True),
-    ('old-idle-connection', 2, 0, True),
-    ('continuous-446', 2, 0, True),
+    ('continuous-445', 1, 5, False, '127.0.0.1'),
+    ('short-connection', 3, 5, False, '127.0.0.1'),
+    ('client-over-veth', 2, 5, False, '192.0.2.2'),
+    ('idle-new-connection', 2, 0, True, None),
+    ('old-idle-connection', 2, 0, True, None),
+    ('continuous-446', 2, 0, True, None),
 ]
 
 
@@ -72,12 +77,18 @@ class ActivityVetoTest(TorporaTestCase):
             test_unattended_run.TORPORA = torpora
 
     def test_file_sharing_traffic_vetoes(self):
-        for case, grace, status, suspended in CASES:
+        for case, grace, status, suspended, peer in CASES:
             with self.subTest(case=case):
                 self.clear_calls()
                 run = self.run_scenario((case, test_unattended_run.TORPORA, '/run'), grace)
                 self.assertRun(run, status)
                 self.assertEqual(self.sleep_calls(), SUSPENDED if suspended else [])
+                reasons = [line for line in run.stderr.splitlines() if NOT_SUSPENDED in line]
+                if peer:
+                    self.assertEqual(len(reasons), 1, run.stderr)
+                    self.assertTrue(reasons[0].startswith(REASON.format(peer)), run.stderr)
+                else:
+                    self.assertEqual(reasons, [], run.stderr)
 
     @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
     def test_traffic_while_the_dialog_is_open_vetoes(self):
@@ -87,6 +98,8 @@ class ActivityVetoTest(TorporaTestCase):
         self.assertRun(run, 5)
         # 5 is also the status of a dialog that could not be shown.
         self.assertNotIn('needs a display', run.stderr)
+        # The dialog's veto stays silent.
+        self.assertNotIn(NOT_SUSPENDED, run.stderr)
         self.assertEqual(self.sleep_calls(), [])
 
 

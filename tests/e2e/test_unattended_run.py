@@ -167,7 +167,8 @@ class TorporaTestCase(dbusmock.DBusTestCase):
 
     @contextlib.contextmanager
     def torpora_environment(self, **settings):
-        """The environment of a run without a display, its profile holding the given settings over the defaults."""
+        """The environment of a run without a display, its profile holding the given settings over the defaults
+        (a setting given as None is left out), and no system-wide settings unless extra_environment names some."""
         values = {
             'Grace Period': 0,
             'Mains Enable': 1, 'Battery Enable': 1,
@@ -176,6 +177,7 @@ class TorporaTestCase(dbusmock.DBusTestCase):
             'DOS Box': 1, 'Net Activity': 1,
         }
         values.update({name.replace('_', ' '): value for name, value in settings.items()})
+        values = {name: value for name, value in values.items() if value is not None}
         with tempfile.TemporaryDirectory(prefix='torpora-e2e-') as config_home:
             profile = Path(config_home, 'Ostrelle', 'Torpora.ini')
             profile.parent.mkdir()
@@ -184,6 +186,8 @@ class TorporaTestCase(dbusmock.DBusTestCase):
             environment = {name: value for name, value in os.environ.items()
                            if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'QT_QPA_PLATFORM')}
             environment['XDG_CONFIG_HOME'] = config_home
+            # The machine's own /etc/xdg must not reach the run.
+            environment['XDG_CONFIG_DIRS'] = str(Path(config_home, 'no-system-settings'))
             environment['DBUS_SYSTEM_BUS_ADDRESS'] = os.environ['DBUS_SYSTEM_BUS_ADDRESS']
             environment.update(self.extra_environment)
             self.profile = profile

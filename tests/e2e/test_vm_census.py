@@ -10,6 +10,7 @@ the machine is counted, against mocked logind and UPower on a private bus.
 """
 
 import json
+import re
 import shutil
 import subprocess
 import sys
@@ -29,6 +30,9 @@ NAMESPACE_PROBE_TIMEOUT_S = 10
 SETTINGS = {'DOS_Box': 0, 'Net_Activity': 1, 'Mains_Mode': 0, 'Mains_Nice': 1}
 SUSPENDED = EXPECTED_CALLS[(0, 1)]
 VETOED = 5
+# The line a veto writes on the console: the process by its name, then its pid and when.
+REASON = 'Torpora: not suspended: a virtual machine or DOS emulator ({}, pid '
+WHEN = ') was running during the countdown ('
 
 # A process that renames itself as QEMU does for -name ...,process=NAME, says so and waits.
 RENAME_ITSELF = ('import ctypes, sys; ctypes.CDLL(None).prctl(15, sys.argv[1].encode(), 0, 0, 0); '
@@ -92,14 +96,14 @@ def name_that_starts_alike(d):
 
 
 CASES = [
-    # case, grace period, status, logind's calls
-    (emulator_through_a_link, 1, VETOED, []),
-    (emulator_as_an_appimage, 1, VETOED, []),
-    (qemu_renamed, 1, VETOED, []),
-    (emulator_newly_known, 1, VETOED, []),
-    (zombie_qemu, 1, 0, SUSPENDED),
-    (sleep_started_as_dosbox, 1, 0, SUSPENDED),
-    (name_that_starts_alike, 1, 0, SUSPENDED),
+    # case, grace period, status, logind's calls, the name the console gives
+    (emulator_through_a_link, 1, VETOED, [], 'dosbox'),
+    (emulator_as_an_appimage, 1, VETOED, [], 'dosbox-x'),
+    (qemu_renamed, 1, VETOED, [], 'qemu-system-x86_64'),
+    (emulator_newly_known, 1, VETOED, [], '86Box'),
+    (zombie_qemu, 1, 0, SUSPENDED, None),
+    (sleep_started_as_dosbox, 1, 0, SUSPENDED, None),
+    (name_that_starts_alike, 1, 0, SUSPENDED, None),
 ]
 
 
@@ -127,21 +131,32 @@ class VirtualMachineCensusTest(TorporaTestCase):
         return [*PRIVATE_PID_NAMESPACE, sys.executable, str(SCENE), json.dumps(self.scene),
                 *super().torpora_command(arguments)]
 
-    def assertScene(self, case, grace_period, status, calls):
+    def assertScene(self, case, grace_period, status, calls, name):
         with tempfile.TemporaryDirectory(prefix='torpora-census-') as scratch:
             self.scene = case(Path(scratch))
             self.clear_calls()
             run = self.run_torpora(Grace_Period=grace_period, **SETTINGS)
         self.assertRun(run, status)
         self.assertEqual(self.sleep_calls(), calls)
+        reasons = [line for line in run.stderr.splitlines() if 'not suspended: ' in line]
+        if name is None:
+            self.assertEqual(reasons, [], run.stderr)
+            return
+        self.assertEqual(len(reasons), 1, run.stderr)
+        self.assertRegex(reasons[0], '^' + re.escape(REASON.format(name)) + r'[0-9]+' + re.escape(WHEN)
+                         + r'[0-9.]+ s after it began\)$')
+        return reasons[0]
 
     def test_processes_that_count_and_that_do_not(self):
-        for case, grace_period, status, calls in CASES:
+        for case, grace_period, status, calls, name in CASES:
             with self.subTest(case.__name__):
-                self.assertScene(case, grace_period, status, calls)
+                self.assertScene(case, grace_period, status, calls, name)
 
     def test_vm_started_in_the_last_second_of_the_countdown(self):
-        self.assertScene(vm_started_late, 3, VETOED, [])
+        reason = self.assertScene(vm_started_late, 3, VETOED, [], 'qemu-system-x86_64')
+        # Seen in the countdown's last second, not at its start.
+        seconds = float(reason.rsplit('(', 1)[1].split()[0])
+        self.assertGreaterEqual(seconds, 1.5, reason)
 
 
 if __name__ == '__main__':

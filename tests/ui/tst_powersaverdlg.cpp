@@ -12,6 +12,7 @@
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "res/resource.h"
+#include "settings/DialogSettings.h"
 #include "tests/ui/SettingsDialogRun.h"
 
 using platform::fake::FakeUser;
@@ -40,6 +41,8 @@ private slots:
     void applyStoresAndStaysOpen();
     void failedApplyKeepsTheUsersValues();
     void tooltips();
+    void lockedSettings_data();
+    void lockedSettings();
     void controlsSitWhereTheTemplatePutsThem();
     void tabOrderFollowsTheTemplate();
     void tabGoesOnFromWhereTheFocusIs_data();
@@ -237,6 +240,91 @@ void tst_PowerSaverDlg::tooltips()
         QApplication::sendEvent(apply.widget(), &move);
         QCOMPARE(tips->pendingTool(), &apply);
     });
+}
+
+void tst_PowerSaverDlg::lockedSettings_data()
+{
+    QTest::addColumn<QStringList>("locked");
+    QTest::addColumn<int>("storedGracePeriod");
+    QTest::addColumn<int>("storedMainsMode");
+    QTest::addColumn<std::vector<int>>("disabled");
+
+    const std::vector<int> none;
+    QTest::newRow("nothing locked") << QStringList() << 10 << 1 << none;
+    // Out of the dialog's range: the user cannot change it, so it must not stop a save.
+    QTest::newRow("grace period beyond the dialog's range")
+        << QStringList{"Grace Period"} << 120 << 1 << std::vector<int>{IDC_GRACE_PERIOD, IDC_GRACE_SPIN};
+    // A mode no button stands for: the group shows nothing, and the value must survive that.
+    QTest::newRow("mains mode no button stands for")
+        << QStringList{"Mains Mode"} << 10 << 2 << std::vector<int>{IDC_MAINS_RAM, IDC_MAINS_DISK};
+    QTest::newRow("probes") << QStringList{"DOS Box", "Net Activity"} << 10 << 1
+                            << std::vector<int>{IDC_DOS_BOX, IDC_NET_ACTIVITY};
+    QTest::newRow("battery column") << QStringList{"Battery Enable", "Battery Mode", "Battery Nice"} << 10 << 1
+                                    << std::vector<int>{IDC_BATTERY_ENABLE, IDC_BATTERY_RAM, IDC_BATTERY_DISK,
+                                                        IDC_BATTERY_NICE, IDC_BATTERY_FORCE};
+}
+
+void tst_PowerSaverDlg::lockedSettings()
+{
+    QFETCH(QStringList, locked);
+    QFETCH(int, storedGracePeriod);
+    QFETCH(int, storedMainsMode);
+    QFETCH(std::vector<int>, disabled);
+
+    SettingsDialogRun run;
+    run.harness.platform.powerStatus.set(AC_LINE_ONLINE, BATTERY_FLAG_HIGH);
+    auto& profile = run.harness.platform.profile;
+    for (const QString& name : locked)
+        profile.locked.insert("Settings/" + name.toStdString());
+    run.harness.setSetting("Grace Period", storedGracePeriod);
+    run.harness.setSetting("Mains Mode", storedMainsMode);
+    run.harness.app.LoadSettings();
+    CopySettingsToDialog(run.harness.app, run.dialog);
+
+    run.run([&](platform::DialogWindow& window) {
+        platform::ToolTips* tips = platform::DesktopFrame::of(&window)->toolTips();
+        QVERIFY(tips);
+        // Every setting's control is usable (the battery is present and both sources
+        // enabled) unless its setting is locked; a locked one says who set it.
+        for (const int id : {IDC_GRACE_PERIOD, IDC_GRACE_SPIN, IDC_MAINS_ENABLE, IDC_BATTERY_ENABLE, IDC_MAINS_RAM,
+                             IDC_MAINS_DISK, IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC_MAINS_NICE, IDC_MAINS_FORCE,
+                             IDC_BATTERY_NICE, IDC_BATTERY_FORCE, IDC_DOS_BOX, IDC_NET_ACTIVITY}) {
+            const bool isLocked = std::ranges::find(disabled, id) != disabled.end();
+            QVERIFY2(enabled(window, id) != isLocked, qPrintable(QString::number(id)));
+            const std::optional<std::string> tip = tips->toolText(*window.child(id));
+            if (isLocked && tip)
+                QCOMPARE(*tip, StartupHarness::text(IDS_TIP_LOCKED));
+            else if (tip)
+                QVERIFY2(*tip != StartupHarness::text(IDS_TIP_LOCKED), qPrintable(QString::number(id)));
+        }
+        // The tip shows on a disabled control too: the dialog still hears the mouse over it.
+        if (!disabled.empty()) {
+            auto& control = dynamic_cast<platform::QtControlWindow&>(*window.child(disabled.front()));
+            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control.widget()->mapToGlobal(QPointF(3, 3)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(control.widget(), &move);
+            QCOMPARE(tips->pendingTool(), &control);
+        }
+        // Clicking an enable box re-runs the rule, which must not free a locked control.
+        FakeUser::click(window, IDC_MAINS_ENABLE);
+        FakeUser::click(window, IDC_MAINS_ENABLE);
+        for (const int id : disabled)
+            QVERIFY2(!enabled(window, id), qPrintable(QString::number(id)));
+        FakeUser::click(window, IDC_APPLY);
+        FakeUser::click(window, IDCANCEL);
+    });
+    QVERIFY(run.harness.platform.alerts.events.empty());
+    // Apply writes every other value, in its order, and never a locked one.
+    std::vector<std::string> expectedWrites;
+    for (const char* name : {"Grace Period", "Battery Enable", "Battery Mode", "Battery Nice", "Mains Enable",
+                             "DOS Box", "Net Activity", "Mains Mode", "Mains Nice"}) {
+        if (!locked.contains(name))
+            expectedWrites.emplace_back(name);
+    }
+    QCOMPARE(profile.writtenEntries, expectedWrites);
+    // The running program goes on with the administrator's values.
+    QCOMPARE(run.harness.app.m_nGracePeriod, storedGracePeriod);
+    QCOMPARE(run.harness.app.m_nMainsMode, storedMainsMode);
 }
 
 void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/linux/perfstats/FileSharingPeer.h"
 #include "platform/linux/perfstats/Saturating.h"
 
 namespace platform {
@@ -21,6 +22,17 @@ std::uint32_t bytesPerSecond(std::uint64_t bytes, std::chrono::nanoseconds elaps
     return rate >= kMaximum ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(rate);
 }
 
+std::string virtualMachines(std::uint32_t count, const std::optional<ProcessCensus::CountedProcess>& one)
+{
+    std::string text = count > 1 ? std::to_string(count) + " virtual machines or DOS emulators"
+                                 : std::string("a virtual machine or DOS emulator");
+    if (one) {
+        text += " (" + one->name + ", pid " + std::to_string(one->pid);
+        text += count > 1 ? ", and others)" : ")";
+    }
+    return text + (count > 1 ? " were running" : " was running");
+}
+
 }  // namespace
 
 std::unique_ptr<ActivitySampler> ActivitySampler::open(const std::filesystem::path& procRoot,
@@ -35,7 +47,7 @@ std::unique_ptr<ActivitySampler> ActivitySampler::open(const std::filesystem::pa
 
 ActivitySampler::ActivitySampler(std::unique_ptr<ProcessCensus> census, const std::filesystem::path& procRoot,
                                  std::vector<std::uint16_t> fileSharingPorts)
-    : m_census(std::move(census)), m_nfsServer(procRoot / "net/rpc/nfsd"),
+    : m_census(std::move(census)), m_fileSharingPorts(fileSharingPorts), m_nfsServer(procRoot / "net/rpc/nfsd"),
       m_watch(std::move(fileSharingPorts), procRoot / "net/snmp")
 {
 }
@@ -58,6 +70,27 @@ ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
         m_previousSample = now;
     }
     return sample;
+}
+
+std::string ActivitySampler::describe(Figure figure, const ActivitySample& last) const
+{
+    switch (figure) {
+    case Figure::kVirtualMachines:
+        return virtualMachines(last.vms, m_census->oneCounted());
+    case Figure::kThroughput: {
+        const std::optional<FileSharingConnection>& busiest = m_connections.busiest();
+        if (!busiest)
+            return "file-sharing traffic";
+        const FileSharingPeer peer = FileSharingPeer::of(*busiest, m_fileSharingPorts);
+        return "file-sharing traffic on port " + std::to_string(peer.port)
+            + (peer.address.empty() ? std::string() : " (" + peer.address + ")");
+    }
+    case Figure::kBytes:
+        return "NFS server traffic (" + std::to_string(last.bytes) + " bytes read or written)";
+    case Figure::kWrites:
+        return "NFS server traffic (" + std::to_string(last.writes) + " writes)";
+    }
+    return {};
 }
 
 }  // namespace platform

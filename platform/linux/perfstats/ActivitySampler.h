@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/linux/perfstats/ActivitySample.h"
@@ -29,11 +30,18 @@ public:
     // now: a monotonic time, for the rate since the previous sample.
     ActivitySample sample(std::chrono::nanoseconds now);
 
+    enum class Figure { kVirtualMachines, kThroughput, kBytes, kWrites };
+    // What lay behind a figure of the last sample, which is given, in words for a
+    // person: "file-sharing traffic on port 445 (192.0.2.7)". Asked for once a run,
+    // when a probe first sees activity, so it may read the sources again.
+    std::string describe(Figure figure, const ActivitySample& last) const;
+
 private:
     ActivitySampler(std::unique_ptr<ProcessCensus> census, const std::filesystem::path& procRoot,
                     std::vector<std::uint16_t> fileSharingPorts);
 
     std::unique_ptr<ProcessCensus> m_census;
+    std::vector<std::uint16_t> m_fileSharingPorts;
     NfsServerCounters m_nfsServer;
     FileSharingConnectionWatch m_watch;
     ConnectionByteTracker m_connections;

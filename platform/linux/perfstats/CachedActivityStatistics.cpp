@@ -7,16 +7,19 @@
 namespace platform {
 namespace {
 
+using Figure = ActivitySampler::Figure;
+
 struct NamedValue {
     std::string_view name;
     std::uint32_t ActivitySample::*field;
+    Figure figure;
 };
 
 constexpr std::array<NamedValue, 4> kValues{{
-    {"KERNEL\\VMs", &ActivitySample::vms},
-    {"MSNServer\\Throughput", &ActivitySample::throughput},
-    {"MSNServer\\Bytes", &ActivitySample::bytes},
-    {"MSNServer\\Writes", &ActivitySample::writes},
+    {"KERNEL\\VMs", &ActivitySample::vms, Figure::kVirtualMachines},
+    {"MSNServer\\Throughput", &ActivitySample::throughput, Figure::kThroughput},
+    {"MSNServer\\Bytes", &ActivitySample::bytes, Figure::kBytes},
+    {"MSNServer\\Writes", &ActivitySample::writes, Figure::kWrites},
 }};
 
 char lowerAscii(char c)
@@ -29,6 +32,13 @@ bool equalIgnoringCase(std::string_view a, std::string_view b)
     return std::ranges::equal(a, b, [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
 }
 
+const NamedValue* findValue(std::string_view name)
+{
+    const auto named =
+        std::ranges::find_if(kValues, [name](const NamedValue& value) { return equalIgnoringCase(value.name, name); });
+    return named == kValues.end() ? nullptr : &*named;
+}
+
 }  // namespace
 
 CachedActivityStatistics::CachedActivityStatistics(std::unique_ptr<ActivitySampler> sampler,
@@ -39,11 +49,18 @@ CachedActivityStatistics::CachedActivityStatistics(std::unique_ptr<ActivitySampl
 
 std::optional<std::uint32_t> CachedActivityStatistics::value(std::string_view name)
 {
-    const auto named =
-        std::ranges::find_if(kValues, [name](const NamedValue& value) { return equalIgnoringCase(value.name, name); });
-    if (named == kValues.end())
+    const NamedValue* named = findValue(name);
+    if (!named)
         return std::nullopt;
     return freshSample().*(named->field);
+}
+
+std::optional<std::string> CachedActivityStatistics::describe(std::string_view name) const
+{
+    const NamedValue* named = findValue(name);
+    if (!named)
+        return std::nullopt;
+    return m_sampler->describe(named->figure, m_sample);
 }
 
 const ActivitySample& CachedActivityStatistics::freshSample()

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/linux/perfstats/ActivitySample.h"
@@ -27,6 +28,10 @@ public:
     // "KERNEL\VMs", "MSNServer\Throughput", "MSNServer\Bytes" or "MSNServer\Writes",
     // in any case as registry value names go; nullopt for any other name.
     std::optional<std::uint32_t> value(std::string_view name);
+
+    // What lies behind the value of that name in the sample that answered last, in
+    // words for a person; nothing for a name value() does not know.
+    std::optional<std::string> describe(std::string_view name) const;
 
 private:
     const ActivitySample& freshSample();

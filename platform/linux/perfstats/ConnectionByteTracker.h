@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -19,8 +20,12 @@ public:
     // call. The first call only sets the baselines.
     std::uint64_t advance(const std::vector<FileSharingConnection>& connections);
 
+    // The connection that carried the most in the last call; nothing when none carried anything.
+    const std::optional<FileSharingConnection>& busiest() const { return m_busiest; }
+
 private:
     bool m_started = false;
+    std::optional<FileSharingConnection> m_busiest;
     std::unordered_map<std::uint64_t, TcpConnectionBytes> m_previous;
     std::unordered_map<std::uint64_t, TcpConnectionBytes> m_current;
 };

@@ -147,6 +147,7 @@ std::uint32_t ProcessCensus::countVirtualMachines()
     std::uint32_t count = 0;
     auto known = m_known.begin();
     m_next.clear();
+    m_firstCounted.reset();
     for (const Listed& listed : m_listing) {
         // Known processes that are no longer listed are forgotten here.
         while (known != m_known.end() && known->pid < listed.pid)
@@ -162,8 +163,10 @@ std::uint32_t ProcessCensus::countVirtualMachines()
         if (!process)
             continue;
         m_next.push_back(*process);
-        if (process->counted)
-            ++count;
+        if (!process->counted)
+            continue;
+        if (count++ == 0)
+            m_firstCounted = process->pid;
     }
     // A turn that reached the last process starts again from the first.
     m_turnFrom = turn < kTurnSize ? 0 : turnNext;
@@ -227,6 +230,24 @@ std::optional<ProcessCensus::Process> ProcessCensus::examine(const Listed& liste
     std::array<char, PATH_MAX> exe;
     process.counted = isVirtualMachineName(stat->name) || isVirtualMachineName(executableName(procFd, listed.pid, exe));
     return process;
+}
+
+std::optional<ProcessCensus::CountedProcess> ProcessCensus::oneCounted() const
+{
+    if (!m_firstCounted)
+        return std::nullopt;
+    const int procFd = ::dirfd(m_procDirectory);
+    std::array<char, PATH_MAX> exe;
+    const std::string_view executable = executableName(procFd, *m_firstCounted, exe);
+    if (isVirtualMachineName(executable))
+        return CountedProcess{*m_firstCounted, std::string(executable)};
+    std::array<char, 1024> buffer;
+    const std::optional<std::string_view> text =
+        readProcFileAt(procFd, processPath(*m_firstCounted, "stat").data(), buffer);
+    const std::optional<StatLine> stat = text ? parseStat(*text) : std::nullopt;
+    if (!stat)
+        return std::nullopt;
+    return CountedProcess{*m_firstCounted, std::string(stat->name)};
 }
 
 bool ProcessCensus::isWatched(const Process& process, std::uint64_t now) const

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,15 @@ public:
     ProcessCensus& operator=(const ProcessCensus&) = delete;
 
     std::uint32_t countVirtualMachines();
+
+    // One process the last census counted, by its pid and the name it was counted
+    // by (the executable's, which the kernel does not cut, where that is one);
+    // nothing when it counted none or the process has gone since.
+    struct CountedProcess {
+        pid_t pid;
+        std::string name;
+    };
+    std::optional<CountedProcess> oneCounted() const;
 
     // name: a process name as /proc/<pid>/comm gives it, cut by the kernel at 15
     // characters, or the base name of an executable.
@@ -69,6 +79,8 @@ private:
     bool m_listedCaughtUp = false;
     // Where the next turn of looking again at settled processes starts.
     pid_t m_turnFrom = 0;
+    // The first process the last census counted; its name is read only when asked for.
+    std::optional<pid_t> m_firstCounted;
 };
 
 }  // namespace platform

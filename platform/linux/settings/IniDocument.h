@@ -19,6 +19,8 @@ public:
 
     // The last value of the entry in any section of that name.
     std::optional<std::string> value(std::string_view section, std::string_view entry) const;
+    // Whether a section of that name is there, with entries or without.
+    bool hasSection(std::string_view section) const { return endOfSection(section).has_value(); }
     // Replaces the entry's value in place, or adds the entry (and the section).
     void setValue(std::string_view section, std::string_view entry, std::string_view value);
     // The whole file, in the encoding it was read in.
