@@ -1,16 +1,16 @@
 // The process entry: sets up Qt and the services, then runs the application object.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/WinApp.h"
-#include "platform/linux/DisplayChoice.h"
 #include "platform/linux/InformationRequest.h"
+#include "platform/linux/LazyFrontEnd.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/PrintableText.h"
+#include "platform/linux/QtApplicationObject.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
@@ -27,18 +27,6 @@ std::string settingsFile(const std::string& appName)
     return store.filePath().toStdString();
 }
 
-void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* programName)
-{
-    if (choice.unusable().empty())
-        return;
-    std::string names;
-    for (const std::string& name : choice.unusable())
-        names += (names.empty() ? "" : " and ") + name;
-    std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n", programName,
-                 names.c_str());
-    std::fflush(stderr);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -48,28 +36,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const platform::InformationRequest information = platform::InformationRequest::of(arguments);
 
-    static char programName[] = "Torpora";
-    char* const argv0 = argc > 0 ? argv[0] : programName;
-    std::string platformName;
-    std::vector<char*> qtArguments{argv0};
-
-    platform::DisplayChoice display =
-        information.asked() ? platform::DisplayChoice() : platform::DisplayChoice::fromEnvironment();
-    if (display.hasDisplay()) {
-        static char platformOption[] = "-platform";
-        platformName = display.qtPlatform();
-        qtArguments.push_back(platformOption);
-        qtArguments.push_back(platformName.data());
-    }
-    qtArguments.push_back(nullptr);
-    int qtArgc = static_cast<int>(qtArguments.size()) - 1;
-
-    std::unique_ptr<QCoreApplication> qt;
-    if (display.hasDisplay())
-        qt = std::make_unique<QApplication>(qtArgc, qtArguments.data());
-    else
-        qt = std::make_unique<QCoreApplication>(qtArgc, qtArguments.data());
-    display.releaseProbe();
+    // Qt's GUI starts only once a window is to be shown; the decision before it
+    // needs QtCore alone.
+    platform::QtApplicationObject qt(argc > 0 ? argv[0] : "Torpora");
 
     const std::string appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     QCoreApplication::setApplicationName(QString::fromStdString(appName));
@@ -79,12 +48,12 @@ int main(int argc, char** argv)
         information.answer(stdout, shownName, platform::printableText(settingsFile(appName)));
         return 0;
     }
-    reportUnusableDisplay(display, shownName.c_str());
 
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
-    platform::Services services = platform::makeLinuxServices(display.hasDisplay(), appName);
+    platform::LazyFrontEnd frontEnd(qt, appName, shownName);
+    platform::Services services = platform::makeLinuxServices(frontEnd);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, arguments);
     return app->InitInstance();

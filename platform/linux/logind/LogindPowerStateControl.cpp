@@ -10,8 +10,8 @@
 
 namespace platform {
 
-LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, bool textAgent)
-    : m_manager(std::move(bus)), m_textAgent(textAgent)
+LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, std::function<bool()> textAgent)
+    : m_manager(std::move(bus)), m_textAgent(std::move(textAgent))
 {
 }
 
@@ -25,7 +25,7 @@ bool LogindPowerStateControl::suspend(bool toDisk, bool force)
         }
     }
     std::optional<PolkitTextAgent> agent;
-    if (m_textAgent)
+    if (m_textAgent && m_textAgent())
         agent.emplace();
     if (auto failure = LogindSleepRequest(m_manager, toDisk, force).send()) {
         m_failureReason = std::move(*failure);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include <QDBusConnection>
@@ -11,9 +12,9 @@ namespace platform {
 // Suspends and hibernates through systemd-logind.
 class LogindPowerStateControl final : public PowerStateControl {
 public:
-    // textAgent: start polkit's text agent for the request, for a user at a
-    // terminal without a desktop session.
-    explicit LogindPowerStateControl(QDBusConnection bus, bool textAgent = false);
+    // textAgent: whether to start polkit's text agent for a request, for a user
+    // at a terminal without a desktop session; asked only when suspending.
+    explicit LogindPowerStateControl(QDBusConnection bus, std::function<bool()> textAgent = {});
 
     // Without force, refuses while a program blocks sleep and asks logind to
     // honour the inhibitors; with force, asks logind to skip them.
@@ -24,7 +25,7 @@ public:
 
 private:
     LogindManager m_manager;
-    bool m_textAgent;
+    std::function<bool()> m_textAgent;
     std::string m_failureReason;
 };
 
