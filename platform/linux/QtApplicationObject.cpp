@@ -16,6 +16,10 @@ QtApplicationObject::~QtApplicationObject() = default;
 void QtApplicationObject::replace(const std::string& qtPlatform, const Start& start)
 {
     const QString name = QCoreApplication::applicationName();
+    // What was posted to this application is lost with it: among it, QtDBus's
+    // request to start delivering the system bus's messages to this thread.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_application.reset();
     // The application keeps the command line it was made with for its lifetime.
     m_words = {m_words.front(), "-platform", qtPlatform};
