@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in build-bench/ and prints their figures as a markdown table.
+# Builds the benchmarks in build-bench/ and prints their figures as a markdown table:
+# each ratio (min / median / max) beside its goal and whether it holds, then the
+# goals missed. The goals are kept in GOALS in bench/measure.py.
 # Options are passed on to bench/measure.py: --runs N (pairs per figure, default 5),
 # --idle-seconds S (how long the dialog stays open, default 20). TORPORA_BENCH_BUILD
 # names another build directory.

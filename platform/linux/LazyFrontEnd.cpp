@@ -1,6 +1,7 @@
 #include "platform/linux/LazyFrontEnd.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <dlfcn.h>
