@@ -160,10 +160,8 @@ def xvfb():
         yield server.name
 
 
-class GuiLibrariesTest(TorporaTestCase):
-    """Qt's GUI libraries are loaded only for a run that shows a window."""
-
-    GUI_LIBRARIES = ('libQt6Gui.so', 'libQt6Widgets.so')
+class OnXvfbTestCase(TorporaTestCase):
+    """Runs on mains beside logind, with a private X server for the class as self.display."""
 
     @classmethod
     def setUpClass(cls):
@@ -180,6 +178,12 @@ class GuiLibrariesTest(TorporaTestCase):
         super().setUp()
         self.spawn_upower_on_mains()
         self.spawn_logind()
+
+
+class GuiLibrariesTest(OnXvfbTestCase):
+    """Qt's GUI libraries are loaded only for a run that shows a window."""
+
+    GUI_LIBRARIES = ('libQt6Gui.so', 'libQt6Widgets.so')
 
     def libraries_loaded(self, arguments, **settings):
         """The run's status and the shared objects the dynamic loader opened for it, as LD_DEBUG lists them."""
@@ -206,24 +210,11 @@ class GuiLibrariesTest(TorporaTestCase):
                 self.assertEqual(bool(gui), window, libraries)
 
 
-class QtOptionsTest(TorporaTestCase):
+class QtOptionsTest(OnXvfbTestCase):
     """Qt's own options on the command line change nothing."""
-
-    @classmethod
-    def setUpClass(cls):
-        super().setUpClass()
-        cls.display_context = xvfb()
-        cls.display = cls.display_context.__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.display_context.__exit__(None, None, None)
-        super().tearDownClass()
 
     def setUp(self):
         super().setUp()
-        self.spawn_upower_on_mains()
-        self.spawn_logind()
         if not shutil.which('xdotool'):
             self.skipTest('xdotool is not installed (scripts/install-deps.sh installs it)')
 
