@@ -12,6 +12,7 @@ can never suspend the machine and finds the same power status everywhere.
 """
 
 import argparse
+import contextlib
 import json
 import os
 import shutil
@@ -29,6 +30,7 @@ import dbusmock
 # The mocked UPower is set up as the end-to-end tests do it.
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / 'tests' / 'e2e'))
 from upower_mock import answer_display_device_after  # noqa: E402
+from x_server import XServer  # noqa: E402
 
 # No run of a benchmark takes long; this only keeps a hung one from hanging the runner.
 RUN_TIMEOUT_S = 120
@@ -39,6 +41,25 @@ DISPLAY_DEVICE = '/org/freedesktop/UPower/devices/DisplayDevice'
 SILENT_UPOWER_DELAY_S = 2.5
 SILENT_UPOWER_CHANGES_S = 0.4
 APPLY_PRESSES = 20
+
+# Every goal of the table, in one place: the ratios to the baselines first, then
+# the absolute figures (in the unit their rows quote).
+GOALS = {
+    'run without a display': 1.3,
+    'run with an X display': 1.5,
+    'start-up': 1.0,
+    'dialog shown': 1.25,
+    'idle cost': 1.1,
+    'memory': 1.1,
+    'probe tick µs': 1,
+    'statistics sample ms': 1,
+    'census ms': 1,
+    'file-sharing part ms': 1,
+    'detection latency ms': 500,
+    'Apply latency ms': 200,
+    'settings read, small file ms': 1,
+    'settings read, 1 MiB file ms': 50,
+}
 
 SETTINGS = {
     'Grace Period': 0,
@@ -86,25 +107,46 @@ class Run:
 
 
 class Figure:
-    """A figure of the program beside its baseline, as a ratio of medians."""
+    """A figure of the program beside its baseline: the medians of each side, and the
+    smallest, median and largest of the ratios pair by pair, the median held to the goal."""
 
-    def __init__(self, name, unit, goal, program, baseline, measure):
-        self.name, self.unit, self.goal = name, unit, goal
+    def __init__(self, name, unit, goal, program, baseline, measure, environment=None):
+        self.name, self.unit, self.goal = name, unit, GOALS[goal]
         self.program, self.baseline, self.measure = program, baseline, measure
+        # Changes to the common environment, a value of None removing the variable.
+        self.environment = environment or {}
         self.pairs = []
+        self.not_measured = None
+
+    def environment_from(self, common):
+        environment = {**common, **self.environment}
+        return {name: value for name, value in environment.items() if value is not None}
+
+    def measure_pairs(self, common, runs):
+        environment = self.environment_from(common)
+        Run(self.program, environment)  # warm-up, not counted
+        Run(self.baseline, environment)
+        for _ in range(runs):
+            self.run_pair(environment)
 
     def run_pair(self, environment):
         ours = self.measure(Run(self.program, environment))
         theirs = self.measure(Run(self.baseline, environment))
         self.pairs.append((ours, theirs))
 
+    def held(self):
+        return statistics.median(ours / theirs for ours, theirs in self.pairs) <= self.goal
+
     def row(self):
+        if self.not_measured:
+            return f'| {self.name} | not measured: {self.not_measured} | | | ≤ {self.goal} × | |'
         ours = statistics.median(pair[0] for pair in self.pairs)
         theirs = statistics.median(pair[1] for pair in self.pairs)
-        ratio = statistics.median(pair[0] / pair[1] for pair in self.pairs)
-        met = 'yes' if ratio <= self.goal else 'no'
+        ratios = [pair[0] / pair[1] for pair in self.pairs]
+        spread = f'{min(ratios):.2f} / {statistics.median(ratios):.2f} / {max(ratios):.2f}'
+        met = 'yes' if self.held() else 'no'
         return (f'| {self.name} | {ours:.4g} {self.unit} | {theirs:.4g} {self.unit} '
-                f'| {ratio:.2f} × | ≤ {self.goal} × | {met} |')
+                f'| {spread} × | ≤ {self.goal} × | {met} |')
 
 
 def benchmark_median(executable, name, repetitions, wrapper=()):
@@ -152,9 +194,27 @@ def benchmark_counters(command, name):
     return None
 
 
-def absolute_row(name, value, unit, goal):
+def absolute_row(name, value, unit, goal, missed):
+    goal = GOALS[goal]
     met = 'yes' if value <= goal else 'no'
+    if value > goal:
+        missed.append(name)
     return f'| {name} | {value:.4g} {unit} | | | ≤ {goal:g} {unit} | {met} |'
+
+
+@contextlib.contextmanager
+def x_server():
+    """A private Xvfb for the figures that need a display: (its DISPLAY, None), or (None, why not)."""
+    if not shutil.which('Xvfb'):
+        yield None, 'Xvfb is not installed'
+        return
+    try:
+        server = XServer()
+    except RuntimeError as error:
+        yield None, str(error)
+        return
+    with server:
+        yield server.name, None
 
 
 def write_settings(config_home):
@@ -228,21 +288,30 @@ def main():
     dialogs = build / 'bench' / 'dialog'
     idle = ['idle', str(arguments.idle_seconds)]
 
+    wall_ms = lambda run: run.wall_s * 1e3  # noqa: E731
+    unattended = [build / 'Torpora', '/run']
+    reader = [dialogs / 'bench_bare_reader']
+    x_display = Figure('`Torpora /run`, mains suspending off, an X display (beside a QtCore + QtDBus reader)', 'ms',
+                       'run with an X display', unattended, reader, wall_ms,
+                       {'QT_QPA_PLATFORM': None})
     figures = [
-        Figure('start-up (`Torpora /run`, mains suspending off)', 'ms', 1.25,
-               [build / 'Torpora', '/run'], [dialogs / 'bench_bare_application'],
-               lambda run: run.wall_s * 1e3),
-        Figure('dialog shown (start to first paint)', 'ms', 1.5,
+        Figure('`Torpora /run`, mains suspending off, no display (beside a QtCore + QtDBus reader)', 'ms',
+               'run without a display', unattended, reader, wall_ms, {'QT_QPA_PLATFORM': None}),
+        x_display,
+        Figure('start-up (`Torpora /run`, mains suspending off, beside a bare QApplication)', 'ms', 'start-up',
+               unattended, [dialogs / 'bench_bare_application'], wall_ms),
+        Figure('dialog shown (start to first paint)', 'ms', 'dialog shown',
                [dialogs / 'bench_program_dialog', 'first-paint'], [dialogs / 'bench_bare_dialog', 'first-paint'],
-               lambda run: run.wall_s * 1e3),
+               wall_ms),
     ]
-    idle_cost = Figure(f'idle cost (CPU, dialog open {arguments.idle_seconds} s, both probes on)', 'ms', 1.1,
+    idle_cost = Figure(f'idle cost (CPU, dialog open {arguments.idle_seconds} s, both probes on)', 'ms', 'idle cost',
                        [dialogs / 'bench_program_dialog', *idle], [dialogs / 'bench_bare_dialog', *idle],
                        lambda run: run.reported('cpu_us') / 1e3)
-    memory = Figure('memory (peak resident, dialog open)', 'MiB', 1.2, None, None, None)
+    memory = Figure('memory (peak resident, dialog open)', 'MiB', 'memory', None, None, None)
 
     bus = PrivateBus()
-    with tempfile.TemporaryDirectory(prefix='torpora-bench-') as scratch, bus as bus_address:
+    with tempfile.TemporaryDirectory(prefix='torpora-bench-') as scratch, bus as bus_address, \
+            x_server() as (display, why_not):
         write_settings(Path(scratch, 'config'))
         runtime = Path(scratch, 'runtime')
         runtime.mkdir(mode=0o700)
@@ -251,11 +320,12 @@ def main():
         environment.update(QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=str(Path(scratch, 'config')),
                            XDG_RUNTIME_DIR=str(runtime), DBUS_SYSTEM_BUS_ADDRESS=bus_address)
 
+        x_display.environment['DISPLAY'] = display
+        x_display.not_measured = why_not
         for figure in figures:
-            Run(figure.program, environment)  # warm-up, not counted
-            Run(figure.baseline, environment)
-            for _ in range(arguments.runs):
-                figure.run_pair(environment)
+            if figure.not_measured:
+                continue
+            figure.measure_pairs(environment, arguments.runs)
             print(f'measured {figure.name}', file=sys.stderr)
 
         # The idle runs give the peak memory with the dialog open too.
@@ -295,36 +365,41 @@ def main():
             for name in ('BM_DetectionLatencyNewConnection', 'BM_DetectionLatencyExistingConnection'):
                 network[name] = benchmark_counters(private_probe, name)
 
-    print('| figure | Torpora | baseline | ratio | goal | met |')
+    print('| figure | Torpora | baseline | ratio (min / median / max) | goal | met |')
     print('|---|---|---|---|---|---|')
+    missed = []
     for figure in [*figures, idle_cost, memory]:
         print(figure.row())
-    print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 1))
-    print(absolute_row('the nine settings read, from a file of 100 bytes', small_settings_ns / 1e6, 'ms', 1))
-    print(absolute_row('the nine settings read, from a file of 1 MiB', large_settings_ns / 1e6, 'ms', 50))
-    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 1))
+        if figure.not_measured is None and not figure.held():
+            missed.append(figure.name)
+    print(absolute_row('probe tick (`ActivityTimerProc`, both probes, cached sample)', probe_ns / 1e3, 'µs', 'probe tick µs', missed))
+    print(absolute_row('the nine settings read, from a file of 100 bytes', small_settings_ns / 1e6, 'ms',
+                       'settings read, small file ms', missed))
+    print(absolute_row('the nine settings read, from a file of 1 MiB', large_settings_ns / 1e6, 'ms',
+                       'settings read, 1 MiB file ms', missed))
+    print(absolute_row('statistics sample (this machine, process census included)', sample_ns / 1e6, 'ms', 'statistics sample ms', missed))
     where = 'a PID namespace of their own' if alone else 'this machine, beside its own'
-    print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 1))
+    print(absolute_row(f'statistics sample (1,000 processes in {where})', census_sample_ns / 1e6, 'ms', 'statistics sample ms', missed))
     print(absolute_row(f'process census (1,000 processes in {where}, a pid handed out since the last)',
-                       listing_census_ns / 1e6, 'ms', 1))
+                       listing_census_ns / 1e6, 'ms', 'census ms', missed))
     print(absolute_row(f'"Apply" latency, UPower answering after {SILENT_UPOWER_DELAY_S} s '
-                       f'(worst of {APPLY_PRESSES} presses)', apply_ms, 'ms', 200))
-    # Title, benchmark, the field quoted (a counter in milliseconds, or the time per iteration), goal in ms.
+                       f'(worst of {APPLY_PRESSES} presses)', apply_ms, 'ms', 'Apply latency ms', missed))
+    # Title, benchmark, the field quoted (a counter in milliseconds, or the time per iteration), its goal.
     rows = [
-        ('file-sharing part of a sample (this machine)', 'BM_FileSharingThisMachine', None, 1),
+        ('file-sharing part of a sample (this machine)', 'BM_FileSharingThisMachine', None, 'file-sharing part ms'),
         ('file-sharing part, listeners on 445 (IPv4, IPv6) and 1,000 other connections',
-         'BM_FileSharingBusyServer', None, 1),
+         'BM_FileSharingBusyServer', None, 'file-sharing part ms'),
         ('file-sharing part, the same, a connection opened since the last sample',
-         'BM_FileSharingBusyServerAfterAnOpening', None, 1),
-        ('statistics sample, the same server, process census included', 'BM_SampleBusyServer', None, 1),
-        ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 500),
-        ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 500),
+         'BM_FileSharingBusyServerAfterAnOpening', None, 'file-sharing part ms'),
+        ('statistics sample, the same server, process census included', 'BM_SampleBusyServer', None, 'file-sharing part ms'),
+        ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 'detection latency ms'),
+        ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 'detection latency ms'),
         ('detection latency, existing connection (median)', 'BM_DetectionLatencyExistingConnection', 'median_ms',
-         500),
+         'detection latency ms'),
         ('detection latency, existing connection (worst of 30)', 'BM_DetectionLatencyExistingConnection', 'max_ms',
-         500),
+         'detection latency ms'),
     ]
-    for title, name, counter, goal_ms in rows:
+    for title, name, counter, goal in rows:
         entry = network.get(name)
         if entry is None:
             print(f'| {title} | not measured: no private network namespace, or port 445 unavailable | | | | |')
@@ -333,8 +408,9 @@ def main():
             value_ms = entry[counter]
         else:
             value_ms = entry['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1, 's': 1e3}[entry['time_unit']]
-        print(absolute_row(title, value_ms, 'ms', goal_ms))
-    print(f'\nMedians of {arguments.runs} runs each; ratios are the medians of the pairwise ratios.')
+        print(absolute_row(title, value_ms, 'ms', goal, missed))
+    print(f'\nMedians of {arguments.runs} runs each; the ratio held to its goal is the median of the pairwise ratios.')
+    print('Every goal measured holds.' if not missed else 'Goals missed: ' + '; '.join(missed) + '.')
 
 
 if __name__ == '__main__':

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in build-bench/ and prints their figures as a markdown table.
+# Builds the benchmarks in build-bench/ and prints their figures as a markdown table:
+# each ratio (min / median / max) beside its goal and whether it holds, then the
+# goals missed. The goals are kept in GOALS in bench/measure.py.
 # Options are passed on to bench/measure.py: --runs N (pairs per figure, default 5),
 # --idle-seconds S (how long the dialog stays open, default 20). TORPORA_BENCH_BUILD
 # names another build directory.
@@ -8,6 +10,6 @@ cd "$(dirname "$0")/.."
 build="${TORPORA_BENCH_BUILD:-build-bench}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORPORA_BUILD_BENCHMARKS=ON -DTORPORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target \
-    Torpora bench_bare_application bench_bare_dialog bench_program_dialog bench_probe bench_perfstats bench_census bench_settings >/dev/null
+    Torpora bench_bare_reader bench_bare_application bench_bare_dialog bench_program_dialog bench_probe bench_perfstats bench_census bench_settings >/dev/null
 # python3-dbusmock is packaged for the system's interpreter, so name it.
 exec /usr/bin/python3 bench/measure.py "$build" "$@"

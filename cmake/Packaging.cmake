@@ -49,6 +49,7 @@ add_custom_target(torpora_install_files ALL
 # The program finds its help document beside itself, else in ../share/torpora
 # seen from its own directory, so these two places go together.
 install(TARGETS Torpora RUNTIME DESTINATION bin)
+install(TARGETS torpora_platform_qt_module LIBRARY DESTINATION ${TORPORA_GUI_MODULE_DIR})
 install(FILES ${TORPORA_LOWERCASE_LINK} DESTINATION bin)
 install(FILES ${TORPORA_HELP_DOCUMENT} DESTINATION share/torpora)
 install(FILES ${TORPORA_MAN_PAGE} ${TORPORA_MAN_LINK} DESTINATION share/man/man1)

@@ -1,10 +1,11 @@
 // The program's settings dialog as the executable runs it: the Linux services,
-// then InitInstance. The stopwatch watches from outside the program and ends the
-// process; the program itself is not changed for measuring.
+// then InitInstance, with the Qt Widgets back-end linked in rather than loaded. The stopwatch watches from outside the
+// program and ends the process; the program itself is not changed for measuring.
 #include <QApplication>
 #include <string>
 
 #include "DialogStopwatch.h"
+#include "GuiFrontEnd.h"
 #include "platform/afx/WinApp.h"
 #include "platform/linux/LinuxServices.h"
 
@@ -21,7 +22,8 @@ int main(int argc, char** argv)
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
-    platform::Services services = platform::makeLinuxServices(true, appName);
+    GuiFrontEnd frontEnd;
+    platform::Services services = platform::makeLinuxServices(frontEnd);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, {});
     return app->InitInstance();

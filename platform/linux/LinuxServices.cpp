@@ -1,50 +1,45 @@
 #include "platform/linux/LinuxServices.h"
 
 #include <QDBusConnection>
-#include <QGuiApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <unistd.h>
 
-#include "platform/linux/ConsoleAlerts.h"
-#include "platform/linux/ConsoleWindowFactory.h"
+#include "platform/linux/FrontEndAlerts.h"
+#include "platform/linux/FrontEndIcons.h"
+#include "platform/linux/FrontEndWindows.h"
 #include "platform/linux/LayeredProfileStore.h"
 #include "platform/linux/LinuxSystemInfo.h"
-#include "platform/linux/PrintableText.h"
 #include "platform/linux/ProcActivityStatistics.h"
 #include "platform/linux/ProcSelfExecutable.h"
+#include "platform/linux/QtEventLoop.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/XdgOpenShell.h"
 #include "platform/linux/logind/LogindPowerStateControl.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
-#include "platform/qt/QtAlerts.h"
-#include "platform/qt/QtEventLoop.h"
-#include "platform/qt/QtIcons.h"
-#include "platform/qt/QtWindowFactory.h"
 
 namespace platform {
-Services makeLinuxServices(bool display, const std::string& appName)
+Services makeLinuxServices(FrontEnd& frontEnd, const std::string& shownName)
 {
     Services services;
     services.system = std::make_unique<LinuxSystemInfo>();
     services.powerStatus = std::make_unique<LinuxPowerStatusSource>(QDBusConnection::systemBus(),
                                                                     QStringLiteral("/sys/class/power_supply"));
-    // Without a desktop, polkit can ask for a password only on the terminal, if there is one.
-    const bool textAgent = !display && isatty(STDIN_FILENO);
     // A wait for logind's answer is never silent: with a display the desktop's
     // agent shows its prompt, on the console a line says what is going on.
-    std::function<void(bool toDisk)> whileAsking;
-    if (!display) {
-        whileAsking = [shownName = printableText(appName)](bool toDisk) {
-            std::fprintf(stderr, "%s: The system is being asked to %s; it may ask for a password.\n", shownName.c_str(),
-                         toDisk ? "hibernate" : "suspend");
-            std::fflush(stderr);
-        };
-    }
-    services.powerState =
-        std::make_unique<LogindPowerStateControl>(QDBusConnection::systemBus(), textAgent, std::move(whileAsking));
+    auto whileAsking = [&frontEnd, shownName](bool toDisk) {
+        if (frontEnd.hasDisplay())
+            return;
+        std::fprintf(stderr, "%s: The system is being asked to %s; it may ask for a password.\n", shownName.c_str(),
+                     toDisk ? "hibernate" : "suspend");
+        std::fflush(stderr);
+    };
+    // Without a desktop, polkit can ask for a password only on the terminal, if there is one.
+    services.powerState = std::make_unique<LogindPowerStateControl>(
+        QDBusConnection::systemBus(), [&frontEnd] { return isatty(STDIN_FILENO) && !frontEnd.hasDisplay(); },
+        whileAsking);
     services.profile = std::make_unique<LayeredProfileStore>(
         std::make_unique<SettingsProfileStore>(SettingsProfileStore::defaultConfigHome()),
         LayeredProfileStore::defaultSystemDirectories());
@@ -54,17 +49,9 @@ Services makeLinuxServices(bool display, const std::string& appName)
     services.statistics = std::make_unique<ProcActivityStatistics>();
     services.shell = std::make_unique<XdgOpenShell>();
     services.executable = std::make_unique<ProcSelfExecutable>();
-    // Null icons on the console, where Qt has no pictures to show.
-    services.icons = std::make_unique<QtIcons>();
-    if (display) {
-        // The desktop entry the windows belong to; on Wayland it is their app id.
-        QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
-        services.alerts = std::make_unique<QtAlerts>();
-        services.windows = std::make_unique<QtWindowFactory>();
-    } else {
-        services.alerts = std::make_unique<ConsoleAlerts>();
-        services.windows = std::make_unique<ConsoleWindowFactory>(appName);
-    }
+    services.icons = std::make_unique<FrontEndIcons>(frontEnd);
+    services.alerts = std::make_unique<FrontEndAlerts>(frontEnd);
+    services.windows = std::make_unique<FrontEndWindows>(frontEnd);
     return services;
 }
 

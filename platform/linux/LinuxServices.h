@@ -2,11 +2,14 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/linux/FrontEnd.h"
 
 namespace platform {
 
-// The services of a Linux desktop, or of the console when there is no display
-// (cron, ssh, a systemd timer, or a display that cannot be reached).
-Services makeLinuxServices(bool display, const std::string& appName);
+// The services of Linux, with the windows, message boxes and icons of the front
+// end: a desktop's, or the console's when there is no display (cron, ssh, a
+// systemd timer, or a display that cannot be reached). shownName: the program's
+// name as written on the console.
+Services makeLinuxServices(FrontEnd& frontEnd, const std::string& shownName);
 
 }  // namespace platform

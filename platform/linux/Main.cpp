@@ -1,18 +1,18 @@
 // The process entry: sets up Qt and the services, then runs the application object.
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/afx/WinApp.h"
-#include "platform/linux/DisplayChoice.h"
 #include "platform/linux/InformationRequest.h"
+#include "platform/linux/LazyFrontEnd.h"
 #include "platform/linux/LinuxServices.h"
 #include "platform/linux/PrintableText.h"
+#include "platform/linux/QtApplicationObject.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/StandardStreams.h"
 #include "platform/linux/ThreadStart.h"
@@ -33,25 +33,6 @@ std::string settingsFile(const std::string& appName)
 
 // As the program ends when the system refuses to suspend.
 constexpr int kSystemUnreachableStatus = 6;
-
-std::string joined(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (const std::string& name : names)
-        list += (list.empty() ? "" : " and ") + name;
-    return list;
-}
-
-void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* programName)
-{
-    if (!choice.untried().empty())
-        std::fprintf(stderr, "%s: the display named in %s could not be tried: %s; going on without a display.\n",
-                     programName, joined(choice.untried()).c_str(), choice.whyUntried().c_str());
-    if (!choice.unusable().empty())
-        std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n", programName,
-                     joined(choice.unusable()).c_str());
-    std::fflush(stderr);
-}
 
 int reportNoThread(int error, const char* programName)
 {
@@ -76,30 +57,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const platform::InformationRequest information = platform::InformationRequest::of(arguments);
 
-    static char programName[] = "Torpora";
-    char* const argv0 = argc > 0 ? argv[0] : programName;
-    std::string platformName;
-    std::vector<char*> qtArguments{argv0};
-
-    platform::DisplayChoice display =
-        information.asked() ? platform::DisplayChoice() : platform::DisplayChoice::fromEnvironment();
-    if (display.hasDisplay()) {
-        static char platformOption[] = "-platform";
-        platformName = display.qtPlatform();
-        qtArguments.push_back(platformOption);
-        qtArguments.push_back(platformName.data());
-    }
-    qtArguments.push_back(nullptr);
-    int qtArgc = static_cast<int>(qtArguments.size()) - 1;
-
-    // Without a thread Qt's D-Bus, and its X connection, would wait for one for ever.
-    const int threadError = information.asked() ? 0 : platform::threadStartError();
-    std::unique_ptr<QCoreApplication> qt;
-    if (display.hasDisplay() && threadError == 0)
-        qt = std::make_unique<QApplication>(qtArgc, qtArguments.data());
-    else
-        qt = std::make_unique<QCoreApplication>(qtArgc, qtArguments.data());
-    display.releaseProbe();
+    // Qt's GUI starts only once a window is to be shown; the decision before it
+    // needs QtCore alone.
+    platform::QtApplicationObject qt(argc > 0 ? argv[0] : "Torpora");
 
     const std::string appName = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().toStdString();
     QCoreApplication::setApplicationName(QString::fromStdString(appName));
@@ -112,14 +72,15 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s: cannot write to standard output: %s\n", shownName.c_str(), std::strerror(errno));
         return 1;
     }
-    reportUnusableDisplay(display, shownName.c_str());
-    if (threadError != 0)
+    // Without a thread Qt's D-Bus, and its X connection, would wait for one for ever.
+    if (const int threadError = platform::threadStartError())
         return reportNoThread(threadError, shownName.c_str());
 
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
-    platform::Services services = platform::makeLinuxServices(display.hasDisplay(), appName);
+    platform::LazyFrontEnd frontEnd(qt, appName, shownName);
+    platform::Services services = platform::makeLinuxServices(frontEnd, shownName);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, arguments);
     const int status = app->InitInstance();

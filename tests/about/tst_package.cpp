@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "platform/fake/FakePlatform.h"
-#include "platform/linux/LinuxServices.h"
+#include "platform/qt/QtGuiServices.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
@@ -123,6 +123,7 @@ void tst_Package::installsItsFiles_data()
 
     QTest::newRow("program") << "usr/bin/Torpora" << QString() << QSize();
     QTest::newRow("lowercase command") << "usr/bin/torpora" << "Torpora" << QSize();
+    QTest::newRow("window module") << "usr/" TORPORA_GUI_MODULE_DIR "/libtorpora-gui.so" << QString() << QSize();
     QTest::newRow("manual page") << "usr/share/man/man1/Torpora.1.gz" << QString() << QSize();
     QTest::newRow("lowercase manual page") << "usr/share/man/man1/torpora.1.gz" << "Torpora.1.gz" << QSize();
     QTest::newRow("copyright") << "usr/share/doc/torpora/copyright" << QString() << QSize();
@@ -227,7 +228,7 @@ void tst_Package::scalableIconIsTheSameDesign()
 void tst_Package::windowsBelongToTheDesktopEntry()
 {
     // Wayland compositors find a window's desktop entry by its app id.
-    platform::Services services = platform::makeLinuxServices(true, "Torpora");
+    const platform::QtGuiServices services = platform::makeQtGuiServices();
     QCOMPARE(QGuiApplication::desktopFileName() + ".desktop",
              QFileInfo(QDir(m_root).filePath("usr/share/applications/torpora.desktop")).fileName());
 }

@@ -92,13 +92,19 @@ class UPowerFaultTest(TorporaTestCase):
         self.assertRun(self.run_torpora(Mains_Mode=0, Mains_Nice=1, Battery_Mode=1, Battery_Nice=1), 0)
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(1, 1)])
 
+    def move_display_device(self):
+        """Takes the display device from where UPower keeps it, so that the daemon is asked where it is."""
+        self.upower.RemoveObject(e2e.DISPLAY_DEVICE, dbus_interface=dbusmock.MOCK_IFACE)
+
     def test_display_device_that_never_answers(self):
+        self.move_display_device()
         self.add_upower_method('GetDisplayDevice', 'o', silent_for(
-            UPOWER_SILENCE_S, 'ret = "/org/freedesktop/UPower/devices/DisplayDevice"'))
+            UPOWER_SILENCE_S, 'ret = "/org/freedesktop/UPower/devices/BAT0"'))
         self.assertSysfsBelieved()
 
     def test_display_device_path_of_the_wrong_type(self):
-        self.add_upower_method('GetDisplayDevice', 's', 'ret = "/org/freedesktop/UPower/devices/DisplayDevice"')
+        self.move_display_device()
+        self.add_upower_method('GetDisplayDevice', 's', 'ret = "/org/freedesktop/UPower/devices/BAT0"')
         self.assertSysfsBelieved()
 
     def test_on_battery_of_the_wrong_type(self):

@@ -180,9 +180,17 @@ class LimitsTest(TorporaTestCase):
                 run = self.run_limited(['/run'], environment, [(resource.RLIMIT_NPROC, 1)], as_user=True)
                 self.assertRun(run, 6, stderr_has=NO_THREAD)
                 self.assertEqual(self.sleep_calls(), [])
-                if with_display:
-                    self.assertIn(NO_FORK, run.stderr)
-                    self.assertNotIn('cannot be used', run.stderr)
+                # The run ends before a window, so before the display is tried: a
+                # failed fork is never taken for a display that cannot be used.
+                self.assertNotIn('cannot be used', run.stderr)
+
+    def test_display_probe_that_cannot_be_forked(self):
+        # Two processes allowed: the program and its bus thread, and none for the display's probe.
+        with self.torpora_environment() as environment, x_server() as display:
+            environment['DISPLAY'] = display.name
+            run = self.run_limited([], environment, [(resource.RLIMIT_NPROC, 2)], as_user=True)
+            self.assertRun(run, 5, stderr_has=NO_FORK)
+            self.assertNotIn('cannot be used', run.stderr)
 
     def test_too_few_descriptors_for_a_display(self):
         if sanitized(e2e.TORPORA):
@@ -190,17 +198,19 @@ class LimitsTest(TorporaTestCase):
             self.skipTest('a sanitizer build needs descriptors of its own')
         with x_server() as display:
             cases = [
-                # arguments, status, calls
-                ([], 5, []),
-                (['/run'], 0, EXPECTED_CALLS[(0, 1)]),
+                # arguments, status, calls, what is said; a run that shows no window never tries the display
+                ([], 5, [], TOO_FEW_DESCRIPTORS),
+                (['/run'], 0, EXPECTED_CALLS[(0, 1)], None),
             ]
-            for arguments, status, calls in cases:
+            for arguments, status, calls, said in cases:
                 with self.subTest(arguments=arguments), self.torpora_environment(Mains_Mode=0,
                                                                                  Mains_Nice=1) as environment:
                     self.clear_calls()
                     environment['DISPLAY'] = display.name
                     run = self.run_limited(arguments, environment, [(resource.RLIMIT_NOFILE, 8)])
-                    self.assertRun(run, status, stderr_has=TOO_FEW_DESCRIPTORS)
+                    self.assertRun(run, status, stderr_has=said)
+                    if said is None:
+                        self.assertEqual(run.stderr, '')
                     self.assertEqual(self.sleep_calls(), calls)
                     self.assertEqual(display.xdotool('search', '--name', '^Torpora$', check=False), [])
 

@@ -15,6 +15,7 @@ import subprocess
 import tempfile
 import time
 import unittest
+from pathlib import Path
 
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
@@ -97,10 +98,12 @@ class UnusableDisplayTest(TorporaTestCase):
                 self.clear_calls()
                 run = self.run_with(['/run'], changes, prefix, Mains_Mode=0, Mains_Nice=1)
                 self.assertRun(run, 0)
-                self.assertEqual(run.stderr.count(NO_DISPLAY_NOTICE), 1, run.stderr)
+                # A run that shows nothing does not look for a display.
+                self.assertEqual(run.stderr.count(NO_DISPLAY_NOTICE), 0, run.stderr)
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
                 dialog = self.run_with([], changes, prefix)
                 self.assertRun(dialog, 5, stderr_has=DIALOG_NEEDS_DISPLAY)
+                self.assertEqual(dialog.stderr.count(NO_DISPLAY_NOTICE), 1, dialog.stderr)
 
     def test_offscreen_still_counts_as_a_display(self):
         run = self.run_with(['/run'], {'QT_QPA_PLATFORM': 'offscreen'}, Mains_Mode=0, Mains_Nice=1)
@@ -157,8 +160,8 @@ def xvfb():
         yield server.name
 
 
-class QtOptionsTest(TorporaTestCase):
-    """Qt's own options on the command line change nothing."""
+class OnXvfbTestCase(TorporaTestCase):
+    """Runs on mains beside logind, with a private X server for the class as self.display."""
 
     @classmethod
     def setUpClass(cls):
@@ -175,6 +178,43 @@ class QtOptionsTest(TorporaTestCase):
         super().setUp()
         self.spawn_upower_on_mains()
         self.spawn_logind()
+
+
+class GuiLibrariesTest(OnXvfbTestCase):
+    """Qt's GUI libraries are loaded only for a run that shows a window."""
+
+    GUI_LIBRARIES = ('libQt6Gui.so', 'libQt6Widgets.so')
+
+    def libraries_loaded(self, arguments, **settings):
+        """The run's status and the shared objects the dynamic loader opened for it, as LD_DEBUG lists them."""
+        with tempfile.TemporaryDirectory(prefix='torpora-ld-') as scratch, \
+                self.torpora_environment(**settings) as environment:
+            environment.update(DISPLAY=self.display, LD_DEBUG='files', LD_DEBUG_OUTPUT=os.path.join(scratch, 'ld'))
+            run = subprocess.run([e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+            opened = ''.join(Path(scratch, name).read_text(errors='replace') for name in os.listdir(scratch))
+        return run, sorted({line.split('file=')[1].split()[0] for line in opened.splitlines() if 'file=' in line})
+
+    def test_gui_only_with_a_window(self):
+        cases = [
+            ('mains suspending off', ['/run'], {'Mains_Enable': 0}, False),
+            ('suspending at once', ['/run'], {'Mains_Mode': 0, 'Mains_Nice': 1}, False),
+            ('a countdown on the display', ['/run'], {'Grace_Period': 1, 'Mains_Mode': 0, 'Mains_Nice': 1}, True),
+        ]
+        for name, arguments, settings, window in cases:
+            with self.subTest(name):
+                run, libraries = self.libraries_loaded(arguments, **settings)
+                self.assertRun(run, 0)
+                self.assertTrue(libraries, 'LD_DEBUG listed nothing')
+                gui = [library for library in libraries if library.startswith(self.GUI_LIBRARIES)]
+                self.assertEqual(bool(gui), window, libraries)
+
+
+class QtOptionsTest(OnXvfbTestCase):
+    """Qt's own options on the command line change nothing."""
+
+    def setUp(self):
+        super().setUp()
         if not shutil.which('xdotool'):
             self.skipTest('xdotool is not installed (scripts/install-deps.sh installs it)')
 

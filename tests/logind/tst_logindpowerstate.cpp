@@ -427,7 +427,7 @@ void tst_LogindPowerState::saysWhileTheAnswerIsComing()
     addMethodsWithFlags(code);
 
     QList<bool> told;
-    platform::LogindPowerStateControl logind(m_bus->connection(), false, [&told](bool toDisk) { told.append(toDisk); });
+    platform::LogindPowerStateControl logind(m_bus->connection(), {}, [&told](bool toDisk) { told.append(toDisk); });
     QVERIFY(logind.suspend(true, true));
     QCOMPARE(told, notices);
     QCOMPARE(m_logind->calls(), QStringList{"HibernateWithFlags 16"});

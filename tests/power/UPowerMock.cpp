@@ -1,5 +1,6 @@
 #include "tests/power/UPowerMock.h"
 
+#include <QDBusArgument>
 #include <QDBusVariant>
 
 namespace {
@@ -55,6 +56,47 @@ bool UPowerMock::unplugWhileAnswering()
                    "self.Set('%1', 'OnBattery', dbus.Boolean(True))")
                    .arg(m_service);
     return call(message);
+}
+
+bool UPowerMock::moveDisplayDevice(const QString& name)
+{
+    const QString mock = QStringLiteral("org.freedesktop.DBus.Mock");
+    const QString path = QStringLiteral("/org/freedesktop/UPower/devices/") + name;
+    QDBusMessage remove = QDBusMessage::createMethodCall(m_service, kPath, mock, QStringLiteral("RemoveObject"));
+    remove << kDisplayDevicePath;
+    QDBusMessage add = QDBusMessage::createMethodCall(m_service, kPath, mock, QStringLiteral("AddChargingBattery"));
+    add << name << QStringLiteral("Battery") << 57.0 << qint64(1800);
+    // The template's batteries have no warning level of their own.
+    QDBusMessage warning = QDBusMessage::createMethodCall(m_service, path, mock, QStringLiteral("AddProperty"));
+    warning << QStringLiteral("org.freedesktop.UPower.Device") << QStringLiteral("WarningLevel")
+            << QVariant::fromValue(QDBusVariant(upower::kWarningNone));
+    QDBusMessage named = QDBusMessage::createMethodCall(m_service, kPath, mock, QStringLiteral("AddMethod"));
+    named << m_service << QStringLiteral("GetDisplayDevice") << QString() << QStringLiteral("o")
+          << QStringLiteral("ret = dbus.ObjectPath('%1')").arg(path);
+    return call(remove) && call(add) && call(warning) && call(named);
+}
+
+int UPowerMock::displayDevicePathCalls()
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                          QStringLiteral("GetMethodCalls"));
+    message << QStringLiteral("GetDisplayDevice");
+    const QDBusMessage reply = m_bus.call(message);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return -1;
+    const QDBusArgument calls = reply.arguments().constFirst().value<QDBusArgument>();
+    int count = 0;
+    calls.beginArray();
+    while (!calls.atEnd()) {
+        calls.beginStructure();
+        quint64 time = 0;
+        QVariantList arguments;
+        calls >> time >> arguments;
+        calls.endStructure();
+        ++count;
+    }
+    calls.endArray();
+    return count;
 }
 
 bool UPowerMock::setOnBattery(bool onBattery)

@@ -31,4 +31,9 @@ public:
     // From now on the daemon answers for its properties as they were when asked,
     // and is unplugged before the answer goes out: its signal comes first.
     bool unplugWhileAnswering();
+    // Puts the display device, a charging battery at 57 %, under another name
+    // among the devices, which GetDisplayDevice gives from now on.
+    bool moveDisplayDevice(const QString& name);
+    // How often the daemon was asked where its display device is; -1 when the mock cannot tell.
+    int displayDevicePathCalls();
 };

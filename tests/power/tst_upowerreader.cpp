@@ -73,6 +73,8 @@ private slots:
     void readsTheDaemonOverTheBus_data();
     void readsTheDaemonOverTheBus();
     void readsAgainWhatChanged();
+    void readsWithoutAskingWhereTheDisplayDeviceIs();
+    void findsADisplayDeviceKeptElsewhere();
     void nothingWithoutTheDaemon();
 
 private:
@@ -228,6 +230,39 @@ void tst_UPowerReader::readsAgainWhatChanged()
     QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kDischarging, 20.0, true, kWarningLow),
              qPrintable(m_upower->error()));
     QCOMPARE(observe(reader), battery(Mains::kOffline, false, 20, Level::kLow));
+}
+
+// UPower keeps its display device at one path: a read waits on the daemon once.
+void tst_UPowerReader::readsWithoutAskingWhereTheDisplayDeviceIs()
+{
+    QVERIFY(startMock());
+    QVERIFY2(m_upower->setOnBattery(false), qPrintable(m_upower->error()));
+    QVERIFY2(m_upower->setDisplayDevice(kTypeBattery, kCharging, 57.0, true, kWarningNone),
+             qPrintable(m_upower->error()));
+    const int askedBefore = m_upower->displayDevicePathCalls();
+    QVERIFY(askedBefore >= 0);
+
+    UPowerReader reader(m_bus->connection());
+    QCOMPARE(observe(reader), battery(Mains::kOnline, true, 57, Level::kNormal));
+    QCOMPARE(observe(reader), battery(Mains::kOnline, true, 57, Level::kNormal));
+    QCOMPARE(m_upower->displayDevicePathCalls(), askedBefore);
+}
+
+// A daemon that keeps it elsewhere is asked where, and read there from then on.
+void tst_UPowerReader::findsADisplayDeviceKeptElsewhere()
+{
+    PrivateBus bus;
+    QVERIFY2(bus.start(), qPrintable(bus.error()));
+    UPowerMock upower(bus);
+    QVERIFY2(upower.start(), qPrintable(upower.error()));
+    QVERIFY2(upower.setOnBattery(false), qPrintable(upower.error()));
+    QVERIFY2(upower.moveDisplayDevice(QStringLiteral("composite")), qPrintable(upower.error()));
+
+    UPowerReader reader(bus.connection());
+    QCOMPARE(observe(reader), battery(Mains::kOnline, true, 57, Level::kNormal));
+    QCOMPARE(reader.displayDevicePath(), QStringLiteral("/org/freedesktop/UPower/devices/composite"));
+    QCOMPARE(observe(reader), battery(Mains::kOnline, true, 57, Level::kNormal));
+    QCOMPARE(upower.displayDevicePathCalls(), 1);
 }
 
 // One mock serves every test that needs it; the table tests above run without it.

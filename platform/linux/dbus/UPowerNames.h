@@ -7,6 +7,8 @@ namespace platform::upower {
 
 inline const QString kService = QStringLiteral("org.freedesktop.UPower");
 inline const QString kDaemonPath = QStringLiteral("/org/freedesktop/UPower");
+// Where UPower keeps its display device, the machine's batteries taken together.
+inline const QString kDisplayDevicePath = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
 inline const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower");
 inline const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
 inline const QString kPropertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");

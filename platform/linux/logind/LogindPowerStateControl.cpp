@@ -10,9 +10,9 @@
 
 namespace platform {
 
-LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, bool textAgent,
+LogindPowerStateControl::LogindPowerStateControl(QDBusConnection bus, std::function<bool()> textAgent,
                                                  std::function<void(bool toDisk)> whileAsking)
-    : m_manager(std::move(bus)), m_textAgent(textAgent), m_whileAsking(std::move(whileAsking))
+    : m_manager(std::move(bus)), m_textAgent(std::move(textAgent)), m_whileAsking(std::move(whileAsking))
 {
 }
 
@@ -26,7 +26,7 @@ bool LogindPowerStateControl::suspend(bool toDisk, bool force)
         }
     }
     std::optional<PolkitTextAgent> agent;
-    if (m_textAgent)
+    if (m_textAgent && m_textAgent())
         agent.emplace();
     std::function<void()> whileWaiting;
     if (m_whileAsking && agent && agent->started()) {

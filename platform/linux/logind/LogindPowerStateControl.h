@@ -12,11 +12,12 @@ namespace platform {
 // Suspends and hibernates through systemd-logind.
 class LogindPowerStateControl final : public PowerStateControl {
 public:
-    // textAgent: start polkit's text agent for the request, for a user at a
-    // terminal without a desktop session. whileAsking(toDisk), when given, is
-    // called once the request has waited a moment for logind's answer, or
-    // before it is sent when the text agent may ask for a password.
-    explicit LogindPowerStateControl(QDBusConnection bus, bool textAgent = false,
+    // textAgent: whether to start polkit's text agent for a request, for a user
+    // at a terminal without a desktop session; asked only when suspending.
+    // whileAsking(toDisk), when given, is called once the request has waited a
+    // moment for logind's answer, or before it is sent when the text agent may
+    // ask for a password.
+    explicit LogindPowerStateControl(QDBusConnection bus, std::function<bool()> textAgent = {},
                                      std::function<void(bool toDisk)> whileAsking = {});
 
     // Without force, refuses while a program blocks sleep and asks logind to
@@ -28,7 +29,7 @@ public:
 
 private:
     LogindManager m_manager;
-    bool m_textAgent;
+    std::function<bool()> m_textAgent;
     std::function<void(bool toDisk)> m_whileAsking;
     std::string m_failureReason;
 };

@@ -54,27 +54,44 @@ std::optional<PowerObservation::ChargeLevel> chargeLevelFrom(uint warningLevel)
 
 UPowerReader::UPowerReader(QDBusConnection bus) : m_bus(std::move(bus)) {}
 
-// Calls that do not wait on each other's answers are in flight together, so a
-// read waits on UPower once, or twice the first time.
+QString UPowerReader::displayDevicePath() const
+{
+    return m_displayDevicePath.value_or(upower::kDisplayDevicePath);
+}
+
+// The daemon's and the display device's properties are asked for together, so
+// a read waits on UPower once; only a daemon that keeps its display device
+// elsewhere is asked where, once.
 std::optional<UPowerReader::Properties> UPowerReader::readProperties()
 {
     if (!m_bus.isConnected())
         return std::nullopt;
     QDBusPendingReply<QVariantMap> daemon = askDaemonProperties();
-    if (!m_displayDevicePath) {
-        QDBusPendingReply<QDBusObjectPath> path = askDisplayDevicePath();
-        path.waitForFinished();
-        if (!path.isValid())
-            return std::nullopt;
-        m_displayDevicePath = path.value().path();
-    }
-    QDBusPendingReply<QVariantMap> device = askDisplayDeviceProperties(*m_displayDevicePath);
-    daemon.waitForFinished();
+    QDBusPendingReply<QVariantMap> device = askDisplayDeviceProperties(displayDevicePath());
     device.waitForFinished();
-    if (!device.isValid())
+    if (!device.isValid()) {
+        if (!m_displayDevicePath)
+            return readWithDisplayDeviceAsked(daemon);
         m_displayDevicePath.reset();
+    }
+    daemon.waitForFinished();
     if (!daemon.isValid() || !device.isValid())
         return std::nullopt;
+    return Properties{daemon.value(), device.value()};
+}
+
+std::optional<UPowerReader::Properties> UPowerReader::readWithDisplayDeviceAsked(QDBusPendingReply<QVariantMap>& daemon)
+{
+    QDBusPendingReply<QDBusObjectPath> path = askDisplayDevicePath();
+    path.waitForFinished();
+    if (!path.isValid() || path.value().path() == upower::kDisplayDevicePath)
+        return std::nullopt;
+    QDBusPendingReply<QVariantMap> device = askDisplayDeviceProperties(path.value().path());
+    device.waitForFinished();
+    daemon.waitForFinished();
+    if (!daemon.isValid() || !device.isValid())
+        return std::nullopt;
+    m_displayDevicePath = path.value().path();
     return Properties{daemon.value(), device.value()};
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusPendingCall>
+#include <QDBusPendingReply>
 #include <QString>
 #include <QVariantMap>
 
@@ -31,19 +32,25 @@ public:
 
     // The calls a read is made of, for asking without waiting; each gives up
     // within the same bound.
-    QDBusPendingCall askDisplayDevicePath() const;
     QDBusPendingCall askDaemonProperties() const;
     QDBusPendingCall askDisplayDeviceProperties(const QString& path) const;
 
-    const std::optional<QString>& displayDevicePath() const { return m_displayDevicePath; }
+    // The path the display device is read at: where the daemon said it is, else
+    // where UPower keeps it.
+    QString displayDevicePath() const;
+    // Nothing: back to where UPower keeps it, asked for if it is not there.
     void setDisplayDevicePath(std::optional<QString> path) { m_displayDevicePath = std::move(path); }
 
 private:
+    QDBusPendingCall askDisplayDevicePath() const;
     QDBusPendingCall askAllProperties(const QString& path, const QString& interface) const;
 
+    std::optional<Properties> readWithDisplayDeviceAsked(QDBusPendingReply<QVariantMap>& daemon);
+
     QDBusConnection m_bus;
-    // UPower names its display device once for its lifetime; asked again when the
-    // device's properties could not be read.
+    // UPower keeps its display device at one path for its lifetime; a daemon
+    // that has it elsewhere is asked, and asked again when the device's
+    // properties could not be read.
     std::optional<QString> m_displayDevicePath;
 };
 

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
@@ -142,24 +141,9 @@ void UPowerStatusModel::refresh()
 {
     if (m_answersAwaited > 0)
         return;
-    const unsigned generation = m_generation;
-    if (const std::optional<QString>& path = m_reader.displayDevicePath()) {
-        askProperties(*path, generation);
-        return;
-    }
-    m_answersAwaited = 1;
-    auto* call = new QDBusPendingCallWatcher(m_reader.askDisplayDevicePath(), this);
-    connect(call, &QDBusPendingCallWatcher::finished, this, [this, generation](QDBusPendingCallWatcher* call) {
-        call->deleteLater();
-        if (generation != m_generation)
-            return;
-        m_answersAwaited = 0;
-        const QDBusPendingReply<QDBusObjectPath> reply = *call;
-        if (reply.isValid()) {
-            m_reader.setDisplayDevicePath(reply.value().path());
-            askProperties(reply.value().path(), generation);
-        }
-    });
+    // A display device that is not where it was looked for stays unheard here;
+    // the next read asks the daemon where it is.
+    askProperties(m_reader.displayDevicePath(), m_generation);
 }
 
 void UPowerStatusModel::askProperties(const QString& devicePath, unsigned generation)

@@ -1,4 +1,4 @@
-#include "platform/qt/QtEventLoop.h"
+#include "platform/linux/QtEventLoop.h"
 
 namespace platform {
 

@@ -1,0 +1,19 @@
+#pragma once
+#include "platform/services/Alerts.h"
+#include "platform/services/Icons.h"
+#include "platform/services/WindowFactory.h"
+
+namespace platform {
+
+// Where the windows, message boxes and icons come from: a desktop's, or the console's.
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Whether a display can be used.
+    virtual bool hasDisplay() = 0;
+    virtual Alerts& alerts() = 0;
+    virtual WindowFactory& windows() = 0;
+    virtual Icons& icons() = 0;
+};
+
+}  // namespace platform

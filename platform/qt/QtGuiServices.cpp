@@ -1,0 +1,18 @@
+#include "platform/qt/QtGuiServices.h"
+
+#include <QGuiApplication>
+
+#include "platform/qt/QtAlerts.h"
+#include "platform/qt/QtIcons.h"
+#include "platform/qt/QtWindowFactory.h"
+
+namespace platform {
+
+QtGuiServices makeQtGuiServices()
+{
+    // The desktop entry the windows belong to; on Wayland it is their app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
+    return {std::make_unique<QtAlerts>(), std::make_unique<QtWindowFactory>(), std::make_unique<QtIcons>()};
+}
+
+}  // namespace platform
