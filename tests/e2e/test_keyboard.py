@@ -49,7 +49,16 @@ class XDisplay(XServer):
     def find_window(self, title, process=None):
         """The first visible window (of the process, if given) whose title matches, waiting for it to appear."""
         owner = ['--pid', str(process.pid)] if process else []
-        return self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', *owner, '--name', title).split()[0]
+        # A search gives up when a window it looks at goes away meanwhile (another
+        # client's, closed beside it): only then is it asked again.
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        while True:
+            try:
+                return self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', *owner, '--name',
+                                title).split()[0]
+            except subprocess.CalledProcessError:
+                if time.monotonic() > deadline:
+                    raise
 
     def wait_for_property(self, window, name, accept, timeout=STEP_TIMEOUT_S):
         """Whether a window property takes a value that accept() takes, within the timeout."""
