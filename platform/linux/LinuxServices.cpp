@@ -13,6 +13,7 @@
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/XdgOpenShell.h"
 #include "platform/linux/logind/LogindPowerStateControl.h"
+#include "platform/linux/notices/FreedesktopNotices.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
 #include "platform/qt/QtAlerts.h"
@@ -44,6 +45,8 @@ Services makeLinuxServices(bool display, const std::string& appName)
         QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
         services.alerts = std::make_unique<QtAlerts>();
         services.windows = std::make_unique<QtWindowFactory>();
+        services.notices =
+            std::make_unique<FreedesktopNotices>(QDBusConnection::sessionBus(), QString::fromStdString(appName));
     } else {
         services.alerts = std::make_unique<ConsoleAlerts>();
         services.windows = std::make_unique<ConsoleWindowFactory>(appName);
