@@ -27,6 +27,7 @@
 #include "platform/qt/QtToolTips.h"
 #include "platform/qt/TextRoom.h"
 #include "platform/qt/UpDownWidget.h"
+#include "platform/qt/WaylandActivation.h"
 #include "platform/resources/ControlKinds.h"
 
 namespace platform {
@@ -481,8 +482,13 @@ void QtDialogWindow::flash(bool invert)
     m_flashed = invert;
     showCaption();
     // A window behind others also asks for the user's attention; the window
-    // system drops the request by itself shortly after.
-    if (invert)
+    // system drops the request by itself shortly after. Qt's request means
+    // nothing on Wayland, where the activation protocol asks instead.
+    if (!invert)
+        return;
+    if (WaylandActivation* activation = WaylandActivation::get())
+        activation->requestAttention(m_widget->windowHandle());
+    else
         QApplication::alert(m_widget.get(), 500);
 }
 
