@@ -22,6 +22,12 @@
 #include "platform/qt/QtWindowFactory.h"
 
 namespace platform {
+namespace {
+
+const QString kDesktopEntry = QStringLiteral("torpora");
+
+}  // namespace
+
 Services makeLinuxServices(bool display, const std::string& appName)
 {
     Services services;
@@ -41,8 +47,10 @@ Services makeLinuxServices(bool display, const std::string& appName)
     // Null icons on the console, where Qt has no pictures to show.
     services.icons = std::make_unique<QtIcons>();
     if (display) {
-        // The desktop entry the windows belong to; on Wayland it is their app id.
-        QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
+        // The desktop entry the windows belong to: their app id on Wayland, and on
+        // X the class of their WM_CLASS, which Qt takes from the application's name.
+        QGuiApplication::setDesktopFileName(kDesktopEntry);
+        QCoreApplication::setApplicationName(kDesktopEntry);
         services.alerts = std::make_unique<QtAlerts>();
         services.windows = std::make_unique<QtWindowFactory>();
         services.notices =
