@@ -23,6 +23,9 @@ public:
     // The variables that named a display that could not be used; empty when one
     // could, or when none was named.
     const std::vector<std::string>& unusable() const { return m_unusable; }
+    // Why a display named there cannot be used, where the environment itself
+    // says so; empty otherwise.
+    const std::string& cause() const { return m_cause; }
 
     // Closes the connection the X display was tried with; call it once Qt has
     // made its own.
@@ -33,6 +36,7 @@ private:
 
     std::string m_qtPlatform;
     std::vector<std::string> m_unusable;
+    std::string m_cause;
     std::unique_ptr<XDisplayProbe> m_probe;
 };
 

@@ -34,8 +34,9 @@ void reportUnusableDisplay(const platform::DisplayChoice& choice, const char* pr
     std::string names;
     for (const std::string& name : choice.unusable())
         names += (names.empty() ? "" : " and ") + name;
-    std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n", programName,
-                 names.c_str());
+    const std::string cause = choice.cause().empty() ? std::string() : " (" + choice.cause() + ")";
+    std::fprintf(stderr, "%s: the display named in %s cannot be used%s; going on without a display.\n", programName,
+                 names.c_str(), cause.c_str());
     std::fflush(stderr);
 }
 
