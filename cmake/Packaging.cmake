@@ -10,7 +10,16 @@ add_custom_command(
     DEPENDS ${TORPORA_HELP_SOURCE}
     COMMENT "Copying the help document"
     VERBATIM)
-add_custom_target(torpora_help ALL DEPENDS ${TORPORA_HELP_DOCUMENT})
+# The same guide as a web page, for systems with a browser and nothing that
+# opens the document.
+set(TORPORA_HELP_PAGE "${CMAKE_BINARY_DIR}/Torpora Help.html")
+add_custom_command(
+    OUTPUT ${TORPORA_HELP_PAGE}
+    COMMAND torpora_tools_helpgen ${TORPORA_HELP_SOURCE} ${TORPORA_HELP_PAGE}
+    DEPENDS ${TORPORA_HELP_SOURCE} torpora_tools_helpgen
+    COMMENT "Writing the help page"
+    VERBATIM)
+add_custom_target(torpora_help ALL DEPENDS ${TORPORA_HELP_DOCUMENT} ${TORPORA_HELP_PAGE})
 add_dependencies(Torpora torpora_help)
 
 # The lowercase command, a link, so that the program still goes by its own name
@@ -50,7 +59,7 @@ add_custom_target(torpora_install_files ALL
 # seen from its own directory, so these two places go together.
 install(TARGETS Torpora RUNTIME DESTINATION bin)
 install(FILES ${TORPORA_LOWERCASE_LINK} DESTINATION bin)
-install(FILES ${TORPORA_HELP_DOCUMENT} DESTINATION share/torpora)
+install(FILES ${TORPORA_HELP_DOCUMENT} ${TORPORA_HELP_PAGE} DESTINATION share/torpora)
 install(FILES ${TORPORA_MAN_PAGE} ${TORPORA_MAN_LINK} DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright ${TORPORA_CHANGELOG} DESTINATION share/doc/torpora)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/torpora.lintian-overrides

@@ -9,6 +9,7 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/LinuxServices.h"
+#include "tests/about/ShellByKind.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
@@ -68,6 +69,7 @@ private slots:
     void scalableIconIsTheSameDesign();
     void windowsBelongToTheDesktopEntry();
     void installedProgramFindsItsHelp();
+    void installedProgramFallsBackToItsHelpPage();
 
 private:
     QTemporaryDir m_scratch;
@@ -128,6 +130,7 @@ void tst_Package::installsItsFiles_data()
     QTest::newRow("copyright") << "usr/share/doc/torpora/copyright" << QString() << QSize();
     QTest::newRow("changelog") << "usr/share/doc/torpora/changelog.gz" << QString() << QSize();
     QTest::newRow("help document") << "usr/share/torpora/Torpora Help.Doc" << QString() << QSize();
+    QTest::newRow("help page") << "usr/share/torpora/Torpora Help.html" << QString() << QSize();
     QTest::newRow("desktop entry") << "usr/share/applications/torpora.desktop" << QString() << QSize();
     QTest::newRow("metainfo") << "usr/share/metainfo/example.ostrelle.torpora.metainfo.xml" << QString() << QSize();
     for (const int size : {16, 32, 48, 64, 128}) {
@@ -248,6 +251,24 @@ void tst_Package::installedProgramFindsItsHelp()
     const QString opened = QString::fromStdString(platform.shell.requests.front().file);
     QCOMPARE(opened, QDir(m_root).filePath("usr/share/torpora/Torpora Help.Doc"));
     QCOMPARE(contentOf(opened), contentOf(TORPORA_HELP_SOURCE));
+}
+
+void tst_Package::installedProgramFallsBackToItsHelpPage()
+{
+    platform::fake::FakePlatform platform;
+    ShellByKind browserOnly({".html"});
+    platform.shell.handOnTo = &browserOnly;
+    CWinApp app;
+    app.SetStartup("Torpora", {});
+    platform.executable.filePath = QDir(m_root).filePath("usr/bin/Torpora").toStdString();
+
+    OpenHelpFile(nullptr);
+
+    QVERIFY(platform.alerts.events.empty());
+    QCOMPARE(platform.shell.requests.size(), size_t{2});
+    const QString opened = QString::fromStdString(platform.shell.requests.back().file);
+    QCOMPARE(opened, QDir(m_root).filePath("usr/share/torpora/Torpora Help.html"));
+    QVERIFY(contentOf(opened).startsWith("<!DOCTYPE html>"));
 }
 
 QTEST_MAIN(tst_Package)
