@@ -92,11 +92,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ostrelle.example/torpora/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Power status and suspending; opening the help and the maker's addresses; the
-# font the dialogs are laid out for; Wayland without Xwayland; the text agent
-# that asks for a password on a terminal.
+# Power status; suspending (logind, from systemd or elogind); opening the help
+# and the maker's addresses; the font the dialogs are laid out for; the text
+# agent that asks for a password on a terminal. Wayland without Xwayland only
+# matters in a Wayland session, whose Xwayland serves as well, and brings Qt
+# Quick and more along: suggested only.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "upower, systemd, xdg-utils, fonts-liberation2, qt6-wayland, polkitd")
+    "upower, default-logind | logind, xdg-utils, fonts-liberation2, polkitd")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 # Stripped as Debian strips, in the staging tree, just before it is packed.
 set(CPACK_TORPORA_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripStagedProgram.cmake)

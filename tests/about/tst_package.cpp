@@ -101,7 +101,8 @@ void tst_Package::initTestCase()
 
 void tst_Package::declaresItselfAndItsDependencies()
 {
-    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends"});
+    const Run fields =
+        run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends", "Suggests"});
     QVERIFY2(fields.finished && fields.exitCode == 0, fields.output.constData());
     const QString text = QString::fromUtf8(fields.output);
 
@@ -109,11 +110,15 @@ void tst_Package::declaresItselfAndItsDependencies()
     QVERIFY2(text.contains("Version: 1.07\n"), qPrintable(text));
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6"})
         QVERIFY2(text.contains(QString(library) + " ("), qPrintable(text + " lacks " + library));
-    // What the program uses when it is there: the dialogs' font, Wayland without
-    // Xwayland, and the text agent that asks for a password on a terminal.
-    const QString recommends = text.section("Recommends: ", 1).section('\n', 0, 0);
-    for (const char* package : {"upower", "systemd", "xdg-utils", "fonts-liberation2", "qt6-wayland", "polkitd"})
-        QVERIFY2(recommends.split(", ").contains(package), qPrintable(text + " lacks " + package));
+    // What the program uses when it is there: UPower, logind from either init
+    // system, xdg-open, the dialogs' font and the text agent that asks for a
+    // password on a terminal.
+    const QStringList recommends = text.section("Recommends: ", 1).section('\n', 0, 0).split(", ");
+    for (const char* package : {"upower", "default-logind | logind", "xdg-utils", "fonts-liberation2", "polkitd"})
+        QVERIFY2(recommends.contains(package), qPrintable(text + " lacks " + package));
+    // Native Wayland brings Qt Quick, and Xwayland serves a Wayland session as well.
+    QVERIFY2(!recommends.contains("qt6-wayland"), qPrintable(text));
+    QCOMPARE(text.section("Suggests: ", 1).section('\n', 0, 0), QString("qt6-wayland"));
 }
 
 void tst_Package::installsItsFiles_data()
