@@ -29,7 +29,7 @@ test_packages=(
     xdotool
     openbox
     x11-utils
-    # the countdown behind a fullscreen window on a Wayland compositor (e2e_wayland_attention)
+    # the countdown behind a fullscreen window on a Wayland compositor (e2e_wayland)
     sway foot qt6-wayland
     # The dialogs' texts measured with each sans-serif face (tests/ui/tst_dialogfonts).
     fonts-dejavu-core

@@ -20,6 +20,7 @@
 #include "platform/qt/QtEventLoop.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtWindowFactory.h"
+#include "platform/qt/WaylandActivation.h"
 
 namespace platform {
 namespace {
@@ -42,7 +43,6 @@ Services makeLinuxServices(bool display, const std::string& appName)
     services.powerEvents = std::make_unique<PowerBroadcaster>(
         QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);
     services.statistics = std::make_unique<ProcActivityStatistics>();
-    services.shell = std::make_unique<XdgOpenShell>();
     services.executable = std::make_unique<ProcSelfExecutable>();
     // Null icons on the console, where Qt has no pictures to show.
     services.icons = std::make_unique<QtIcons>();
@@ -53,11 +53,13 @@ Services makeLinuxServices(bool display, const std::string& appName)
         QCoreApplication::setApplicationName(kDesktopEntry);
         services.alerts = std::make_unique<QtAlerts>();
         services.windows = std::make_unique<QtWindowFactory>();
+        services.shell = std::make_unique<XdgOpenShell>(&WaylandActivation::launchToken);
         services.notices =
             std::make_unique<FreedesktopNotices>(QDBusConnection::sessionBus(), QString::fromStdString(appName));
     } else {
         services.alerts = std::make_unique<ConsoleAlerts>();
         services.windows = std::make_unique<ConsoleWindowFactory>(appName);
+        services.shell = std::make_unique<XdgOpenShell>();
     }
     return services;
 }

@@ -6,6 +6,7 @@
 #include <qpa/qplatformnativeinterface.h>
 #include <wayland-client.h>
 
+#include "platform/qt/QtDialogWindow.h"
 #include "xdg-activation-v1-client-protocol.h"
 
 namespace platform {
@@ -79,19 +80,37 @@ WaylandActivation::WaylandActivation(wl_display* display, wl_event_queue* queue,
 {
 }
 
-QString WaylandActivation::tokenFor(QWindow* window)
+QString WaylandActivation::tokenFor(QWindow* window, bool fromInput)
 {
     xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(m_activation);
     QString token;
     xdg_activation_token_v1_add_listener(request, &kTokenListener, &token);
     if (wl_surface* surface = surfaceOf(window))
         xdg_activation_token_v1_set_surface(request, surface);
-    xdg_activation_token_v1_set_app_id(request, kAppId);
+    if (fromInput) {
+        QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+        const auto serial =
+            static_cast<uint32_t>(reinterpret_cast<quintptr>(native->nativeResourceForIntegration("serial")));
+        auto* seat = static_cast<wl_seat*>(native->nativeResourceForIntegration("wl_seat"));
+        if (serial && seat)
+            xdg_activation_token_v1_set_serial(request, serial, seat);
+    } else {
+        xdg_activation_token_v1_set_app_id(request, kAppId);
+    }
     xdg_activation_token_v1_commit(request);
     // The compositor answers at once; the round trip waits on our queue only.
     wl_display_roundtrip_queue(m_display, m_queue);
     xdg_activation_token_v1_destroy(request);
     return token;
+}
+
+QString WaylandActivation::launchToken(Window* owner)
+{
+    WaylandActivation* activation = get();
+    if (!activation)
+        return {};
+    auto* dialog = dynamic_cast<QtDialogWindow*>(owner);
+    return activation->tokenFor(dialog ? dialog->widget()->windowHandle() : QGuiApplication::focusWindow(), true);
 }
 
 void WaylandActivation::requestAttention(QWindow* window)
@@ -101,7 +120,7 @@ void WaylandActivation::requestAttention(QWindow* window)
         return;
     // A token made without the user's input: the compositor does not hand the
     // focus over for it, it marks the window as wanting attention.
-    const QString token = tokenFor(window);
+    const QString token = tokenFor(window, false);
     if (token.isEmpty())
         return;
     xdg_activation_v1_activate(m_activation, token.toUtf8().constData(), surface);

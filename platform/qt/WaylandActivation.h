@@ -3,10 +3,13 @@
 
 class QWindow;
 struct wl_display;
+struct wl_seat;
 struct wl_event_queue;
 struct xdg_activation_v1;
 
 namespace platform {
+
+class Window;
 
 // The activation protocol of Wayland (xdg-activation-v1), where the compositor
 // offers it. Wayland keeps no window on top and lets no client raise itself; a
@@ -21,13 +24,20 @@ public:
     // Asks for the user's attention to the window.
     void requestAttention(QWindow* window);
 
+    // A token for a program started on behalf of the owner (a dialog of this
+    // back-end, or none for the window with the focus), from the user's latest
+    // input, so that the program may take the focus; empty off Wayland.
+    static QString launchToken(Window* owner);
+
     WaylandActivation(const WaylandActivation&) = delete;
     WaylandActivation& operator=(const WaylandActivation&) = delete;
 
 private:
     WaylandActivation(wl_display* display, wl_event_queue* queue, xdg_activation_v1* activation);
     static WaylandActivation* connect();
-    QString tokenFor(QWindow* window);
+    // A token for the window's surface; one of the user's input carries the
+    // latest input event, one for our own window our app id.
+    QString tokenFor(QWindow* window, bool fromInput);
 
     wl_display* m_display;
     wl_event_queue* m_queue;

@@ -101,8 +101,7 @@ void tst_Package::initTestCase()
 
 void tst_Package::declaresItselfAndItsDependencies()
 {
-    const Run fields =
-        run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends", "Suggests"});
+    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends", "Suggests"});
     QVERIFY2(fields.finished && fields.exitCode == 0, fields.output.constData());
     const QString text = QString::fromUtf8(fields.output);
 

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""The countdown behind a fullscreen window on a real Wayland compositor (sway, headless).
+"""Torpora on a real Wayland compositor (sway, headless), driven by keys through wtype.
 
-Usage: test_wayland_attention.py PATH_OF_TORPORA [unittest arguments]
+Usage: test_wayland.py PATH_OF_TORPORA [unittest arguments]
 """
 
 import glob
@@ -21,11 +21,14 @@ import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import RUN_TIMEOUT_S, TorporaTestCase, tearDownModule
 
-MISSING = [tool for tool in ('sway', 'swaymsg', 'foot') if shutil.which(tool) is None]
+MISSING = [tool for tool in ('sway', 'swaymsg', 'foot', 'wtype') if shutil.which(tool) is None]
 QT_WAYLAND_PLUGIN = '/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so'
 # sway refuses to run as root; it then runs as this user.
 UNPRIVILEGED = 'nobody'
 POLL_S = 0.1
+# Keys that a window missed are typed again, a few times, each after this long.
+ATTEMPTS = 5
+STEP_S = 3
 READY = 'sway-ready'
 
 
@@ -85,8 +88,8 @@ class Sway:
                              capture_output=True, text=True, timeout=RUN_TIMEOUT_S, check=True)
         return list(views(json.loads(run.stdout)))
 
-    def wait_for_view(self, condition, process=None):
-        deadline = time.monotonic() + RUN_TIMEOUT_S
+    def wait_for_view(self, condition, process=None, timeout=RUN_TIMEOUT_S):
+        deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and (process is None or process.poll() is None):
             found = [view for view in self.tree() if condition(view)]
             if found:
@@ -105,8 +108,8 @@ class Sway:
 
 @unittest.skipIf(MISSING, f'{", ".join(MISSING)} missing (scripts/install-deps.sh installs them)')
 @unittest.skipUnless(os.path.exists(QT_WAYLAND_PLUGIN), 'qt6-wayland is not installed')
-class FullscreenWindowTest(TorporaTestCase):
-    """A fullscreen terminal, then `Torpora /run`: the countdown is marked urgent and its notice cancels."""
+class SwayTestCase(TorporaTestCase):
+    """A sway of its own per class, mocked logind and UPower per test."""
 
     @classmethod
     def setUpClass(cls):
@@ -123,6 +126,73 @@ class FullscreenWindowTest(TorporaTestCase):
         super().setUp()
         self.spawn_upower_on_mains()
         self.spawn_logind()
+
+    def wayland_environment(self, environment):
+        environment.update({name: self.sway.environment[name] for name in ('WAYLAND_DISPLAY', 'XDG_RUNTIME_DIR')})
+        environment['QT_QPA_PLATFORM'] = 'wayland'
+
+    def focused(self, name, process, timeout=RUN_TIMEOUT_S):
+        return self.sway.wait_for_view(lambda view: view['name'] == name and view['focused'], process, timeout)
+
+    def keys(self, *arguments):
+        """Keys typed through the virtual keyboard, as the user would.
+
+        Each wtype brings a keyboard of its own, whose first key Qt may take as
+        the change of keyboard: a Shift goes first.
+        """
+        typist = self.sway.start(['wtype', '-k', 'Shift_L', *arguments])
+        self.assertEqual(typist.wait(timeout=RUN_TIMEOUT_S), 0)
+
+
+class AboutBoxTest(SwayTestCase):
+    """The About box's addresses go to xdg-open with an activation token for the browser."""
+
+    def test_address_is_opened_with_an_activation_token(self):
+        with tempfile.TemporaryDirectory(prefix='torpora-opener-') as bin_dir:
+            record = os.path.join(bin_dir, 'record')
+            opener = os.path.join(bin_dir, 'xdg-open')
+            with open(opener, 'w', encoding='utf-8') as file:
+                file.write(f'#!/bin/sh\nprintf "%s\\n" "$1" "${{XDG_ACTIVATION_TOKEN-none}}" > {record}.partial\n'
+                           f'mv {record}.partial {record}\n')
+            os.chmod(opener, 0o755)
+            with self.torpora_environment() as environment:
+                self.wayland_environment(environment)
+                environment['PATH'] = bin_dir + ':' + environment['PATH']
+                with e2e.running([e2e.TORPORA], env=environment, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True) as process:
+                    self.assertIsNotNone(self.focused('Torpora', process), 'the settings dialog did not come')
+                    self.press_an_address(process, record)
+                    process.kill()
+            self.assertTrue(os.path.exists(record), 'xdg-open was not started')
+            with open(record, encoding='utf-8') as file:
+                address, token = file.read().splitlines()
+        self.assertEqual(address, 'mailto:torpora@ostrelle.example')
+        self.assertNotIn(token, ('', 'none'))
+
+    def press_an_address(self, process, record):
+        """Opens the About box and presses the button after OK, E-mail:, until xdg-open has run.
+
+        A window that sway has just focused may miss the first keys, before Qt
+        takes it as active; each step is therefore tried again until it shows.
+        """
+        for _ in range(ATTEMPTS):
+            if not self.focused('About', process, timeout=0):
+                self.keys('-M', 'alt', 'b', '-m', 'alt')
+                if not self.focused('About', process, timeout=STEP_S):
+                    continue
+            self.keys('-k', 'Tab', '-k', 'space')
+            deadline = time.monotonic() + STEP_S
+            while not os.path.exists(record) and time.monotonic() < deadline and process.poll() is None:
+                time.sleep(POLL_S)
+            if os.path.exists(record):
+                return
+
+
+class FullscreenWindowTest(SwayTestCase):
+    """A fullscreen terminal, then `Torpora /run`: the countdown is marked urgent and its notice cancels."""
+
+    def setUp(self):
+        super().setUp()
         self.notices = self.spawn('notification_daemon')
         self.sway.start(['foot'])
         terminal = self.sway.wait_for_view(lambda view: view['app_id'] == 'foot' and view['fullscreen_mode'])
@@ -130,8 +200,7 @@ class FullscreenWindowTest(TorporaTestCase):
 
     def test_countdown_behind_a_fullscreen_window_reaches_the_user(self):
         with self.torpora_environment(Grace_Period=30, Mains_Mode=0, Mains_Nice=1) as environment:
-            environment.update({name: self.sway.environment[name] for name in ('WAYLAND_DISPLAY', 'XDG_RUNTIME_DIR')})
-            environment['QT_QPA_PLATFORM'] = 'wayland'
+            self.wayland_environment(environment)
             with e2e.running([e2e.TORPORA, '/run'], env=environment, stdin=subprocess.DEVNULL,
                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True) as process:
                 countdown = self.sway.wait_for_view(lambda view: view['app_id'] == 'torpora' and view['urgent'],
