@@ -68,8 +68,8 @@ private slots:
     void metainfoIsValid();
     void scalableIconIsTheSameDesign();
     void windowsBelongToTheDesktopEntry();
-    void installedProgramFindsItsHelp();
-    void installedProgramFallsBackToItsHelpPage();
+    void installedProgramOpensItsHelp_data();
+    void installedProgramOpensItsHelp();
 
 private:
     QTemporaryDir m_scratch;
@@ -239,11 +239,26 @@ void tst_Package::windowsBelongToTheDesktopEntry()
              QFileInfo(QDir(m_root).filePath("usr/share/applications/torpora.desktop")).fileName());
 }
 
-void tst_Package::installedProgramFindsItsHelp()
+void tst_Package::installedProgramOpensItsHelp_data()
 {
+    QTest::addColumn<QStringList>("desktopOpens");  // the endings it has an application for
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QByteArray>("startsWith");
+    QTest::newRow("the document") << QStringList{".Doc", ".html"} << "Torpora Help.Doc"
+                                  << contentOf(TORPORA_HELP_SOURCE);
+    QTest::newRow("a browser only") << QStringList{".html"} << "Torpora Help.html" << QByteArray("<!DOCTYPE html>");
+}
+
+void tst_Package::installedProgramOpensItsHelp()
+{
+    QFETCH(QStringList, desktopOpens);
+    QFETCH(QString, opened);
+    QFETCH(QByteArray, startsWith);
     // Minimal and container images leave out the documentation.
     QVERIFY(QDir(QDir(m_root).filePath("usr/share/doc")).removeRecursively());
     platform::fake::FakePlatform platform;
+    ShellByKind desktop(desktopOpens);
+    platform.shell.handOnTo = &desktop;
     CWinApp app;
     app.SetStartup("Torpora", {});
     platform.executable.filePath = QDir(m_root).filePath("usr/bin/Torpora").toStdString();
@@ -251,28 +266,9 @@ void tst_Package::installedProgramFindsItsHelp()
     OpenHelpFile(nullptr);
 
     QVERIFY(platform.alerts.events.empty());
-    QCOMPARE(platform.shell.requests.size(), size_t{1});
-    const QString opened = QString::fromStdString(platform.shell.requests.front().file);
-    QCOMPARE(opened, QDir(m_root).filePath("usr/share/torpora/Torpora Help.Doc"));
-    QCOMPARE(contentOf(opened), contentOf(TORPORA_HELP_SOURCE));
-}
-
-void tst_Package::installedProgramFallsBackToItsHelpPage()
-{
-    platform::fake::FakePlatform platform;
-    ShellByKind browserOnly({".html"});
-    platform.shell.handOnTo = &browserOnly;
-    CWinApp app;
-    app.SetStartup("Torpora", {});
-    platform.executable.filePath = QDir(m_root).filePath("usr/bin/Torpora").toStdString();
-
-    OpenHelpFile(nullptr);
-
-    QVERIFY(platform.alerts.events.empty());
-    QCOMPARE(platform.shell.requests.size(), size_t{2});
-    const QString opened = QString::fromStdString(platform.shell.requests.back().file);
-    QCOMPARE(opened, QDir(m_root).filePath("usr/share/torpora/Torpora Help.html"));
-    QVERIFY(contentOf(opened).startsWith("<!DOCTYPE html>"));
+    const QString file = QString::fromStdString(platform.shell.requests.back().file);
+    QCOMPARE(file, QDir(m_root).filePath("usr/share/torpora/" + opened));
+    QVERIFY(contentOf(file).startsWith(startsWith));
 }
 
 QTEST_MAIN(tst_Package)

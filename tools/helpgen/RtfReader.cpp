@@ -1,6 +1,9 @@
 #include "RtfReader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <map>
 #include <stdexcept>
 
 namespace helpgen {
@@ -42,16 +45,11 @@ char32_t fromCodePage1252(unsigned char byte)
     return byte >= 0x80 && byte < 0xA0 ? kHigh[byte - 0x80] : byte;
 }
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+// The characters RTF names by a control word of their own.
+const std::map<std::string, char32_t, std::less<>> kNamedCharacters{
+    {"emdash", 0x2014}, {"endash", 0x2013},    {"lquote", 0x2018},
+    {"rquote", 0x2019}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+};
 
 }  // namespace
 
@@ -123,12 +121,14 @@ void RtfReader::controlSymbol(char symbol)
         m_state.destination = Destination::kSkipped;
         break;
     case '\'': {
-        const int high = m_position < m_rtf.size() ? hexDigit(m_rtf[m_position]) : -1;
-        const int low = m_position + 1 < m_rtf.size() ? hexDigit(m_rtf[m_position + 1]) : -1;
-        if (high < 0 || low < 0)
+        unsigned byte = 0;
+        const char* begin = m_rtf.data() + m_position;
+        const char* end = begin + std::min<size_t>(2, m_rtf.size() - m_position);
+        const auto [parsed, error] = std::from_chars(begin, end, byte, 16);
+        if (error != std::errc() || parsed != begin + 2)
             throw std::runtime_error("\\' is not followed by two hexadecimal digits");
         m_position += 2;
-        text(utf8(fromCodePage1252(static_cast<unsigned char>(high * 16 + low))));
+        text(utf8(fromCodePage1252(static_cast<unsigned char>(byte))));
         break;
     }
     case '\n':
@@ -199,18 +199,8 @@ void RtfReader::controlWord(const std::string& word, bool hasParameter, int para
         // Negative values stand for code points above 32767 in RTF's signed 16 bits.
         text(utf8(static_cast<char32_t>(parameter < 0 ? parameter + 65536 : parameter)));
         m_skipFallback = m_unicodeFallback;
-    } else if (word == "emdash") {
-        text(utf8(0x2014));
-    } else if (word == "endash") {
-        text(utf8(0x2013));
-    } else if (word == "lquote") {
-        text(utf8(0x2018));
-    } else if (word == "rquote") {
-        text(utf8(0x2019));
-    } else if (word == "ldblquote") {
-        text(utf8(0x201C));
-    } else if (word == "rdblquote") {
-        text(utf8(0x201D));
+    } else if (const auto named = kNamedCharacters.find(word); named != kNamedCharacters.end()) {
+        text(utf8(named->second));
     }
 }
 
