@@ -72,13 +72,13 @@ void FreedesktopNotice::send()
            << QStringList{kCancelAction, QStringLiteral("Cancel")} << hints << kNeverExpires;
     m_pending = std::make_unique<QDBusPendingCallWatcher>(m_bus.asyncCall(notify, kAnswerBoundMs));
     connect(m_pending.get(), &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* answer) {
-        std::unique_ptr<QDBusPendingCallWatcher> finished = std::move(m_pending);
+        // A watcher may not go inside its own signal: it is kept until the next answer.
+        m_answered = std::move(m_pending);
         take(answer);
         if (m_bodyChanged && m_state == State::kShown) {
             m_bodyChanged = false;
             send();
         }
-        finished.release()->deleteLater();
     });
 }
 

@@ -43,6 +43,7 @@ private:
     State m_state = State::kGone;
     uint m_id = 0;
     std::unique_ptr<QDBusPendingCallWatcher> m_pending;
+    std::unique_ptr<QDBusPendingCallWatcher> m_answered;
     bool m_bodyChanged = false;
 };
 
