@@ -22,6 +22,7 @@ import test_unattended_run as e2e
 from test_unattended_run import RUN_TIMEOUT_S, TorporaTestCase, tearDownModule
 
 MISSING = [tool for tool in ('sway', 'swaymsg', 'foot', 'wtype') if shutil.which(tool) is None]
+LEAK_SUPPRESSIONS = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'wayland-leaks.supp')
 QT_WAYLAND_PLUGIN = '/usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so'
 # sway refuses to run as root; it then runs as this user.
 UNPRIVILEGED = 'nobody'
@@ -130,6 +131,10 @@ class SwayTestCase(TorporaTestCase):
     def wayland_environment(self, environment):
         environment.update({name: self.sway.environment[name] for name in ('WAYLAND_DISPLAY', 'XDG_RUNTIME_DIR')})
         environment['QT_QPA_PLATFORM'] = 'wayland'
+        # Only the sanitizer build reads it; whole stacks let the suppressions find Qt's frames.
+        environment['LSAN_OPTIONS'] = ':'.join(
+            filter(None, [environment.get('LSAN_OPTIONS'), f'suppressions={LEAK_SUPPRESSIONS}',
+                          'fast_unwind_on_malloc=0']))
 
     def focused(self, name, process, timeout=RUN_TIMEOUT_S):
         return self.sway.wait_for_view(lambda view: view['name'] == name and view['focused'], process, timeout)
