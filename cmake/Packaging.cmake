@@ -92,6 +92,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ostrelle.example/torpora/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The attention request on Wayland reaches Qt's native interface through a
+# private header, whose layout only the Qt it was built with keeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
 # Power status; suspending (logind, from systemd or elogind); opening the help
 # and the maker's addresses; the font the dialogs are laid out for; the text
 # agent that asks for a password on a terminal. Wayland without Xwayland only

@@ -109,6 +109,8 @@ void tst_Package::declaresItselfAndItsDependencies()
     QVERIFY2(text.contains("Version: 1.07\n"), qPrintable(text));
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6"})
         QVERIFY2(text.contains(QString(library) + " ("), qPrintable(text + " lacks " + library));
+    // Built against a private header of Qt: tied to that Qt.
+    QVERIFY2(text.contains(QStringLiteral("qt6-base-abi (= %1)").arg(qVersion())), qPrintable(text));
     // What the program uses when it is there: UPower, logind from either init
     // system, xdg-open, the dialogs' font and the text agent that asks for a
     // password on a terminal.
