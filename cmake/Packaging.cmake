@@ -10,7 +10,16 @@ add_custom_command(
     DEPENDS ${TORPORA_HELP_SOURCE}
     COMMENT "Copying the help document"
     VERBATIM)
-add_custom_target(torpora_help ALL DEPENDS ${TORPORA_HELP_DOCUMENT})
+# The same guide as a web page, for systems with a browser and nothing that
+# opens the document.
+set(TORPORA_HELP_PAGE "${CMAKE_BINARY_DIR}/Torpora Help.html")
+add_custom_command(
+    OUTPUT ${TORPORA_HELP_PAGE}
+    COMMAND torpora_tools_helpgen ${TORPORA_HELP_SOURCE} ${TORPORA_HELP_PAGE}
+    DEPENDS ${TORPORA_HELP_SOURCE} torpora_tools_helpgen
+    COMMENT "Writing the help page"
+    VERBATIM)
+add_custom_target(torpora_help ALL DEPENDS ${TORPORA_HELP_DOCUMENT} ${TORPORA_HELP_PAGE})
 add_dependencies(Torpora torpora_help)
 
 # The lowercase command, a link, so that the program still goes by its own name
@@ -51,7 +60,7 @@ add_custom_target(torpora_install_files ALL
 install(TARGETS Torpora RUNTIME DESTINATION bin)
 install(TARGETS torpora_platform_qt_module LIBRARY DESTINATION ${TORPORA_GUI_MODULE_DIR})
 install(FILES ${TORPORA_LOWERCASE_LINK} DESTINATION bin)
-install(FILES ${TORPORA_HELP_DOCUMENT} DESTINATION share/torpora)
+install(FILES ${TORPORA_HELP_DOCUMENT} ${TORPORA_HELP_PAGE} DESTINATION share/torpora)
 install(FILES ${TORPORA_MAN_PAGE} ${TORPORA_MAN_LINK} DESTINATION share/man/man1)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/copyright ${TORPORA_CHANGELOG} DESTINATION share/doc/torpora)
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/torpora.lintian-overrides
@@ -84,11 +93,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://ostrelle.example/torpora/")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Power status and suspending; opening the help and the maker's addresses; the
-# font the dialogs are laid out for; Wayland without Xwayland; the text agent
-# that asks for a password on a terminal.
+# The attention request on Wayland reaches Qt's native interface through a
+# private header, whose layout only the Qt it was built with keeps.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6_VERSION})")
+# Power status; suspending (logind, from systemd or elogind); opening the help
+# and the maker's addresses; the font the dialogs are laid out for; the text
+# agent that asks for a password on a terminal. Wayland without Xwayland only
+# matters in a Wayland session, whose Xwayland serves as well, and brings Qt
+# Quick and more along: suggested only.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "upower, systemd, xdg-utils, fonts-liberation2, qt6-wayland, polkitd")
+    "upower, default-logind | logind, xdg-utils, fonts-liberation2, polkitd")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 # Stripped as Debian strips, in the staging tree, just before it is packed.
 set(CPACK_TORPORA_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/StripStagedProgram.cmake)

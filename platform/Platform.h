@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "platform/services/Alerts.h"
+#include "platform/services/DesktopNotices.h"
 #include "platform/services/DynamicStatistics.h"
 #include "platform/services/EventLoop.h"
 #include "platform/services/ExecutableFile.h"
@@ -31,6 +32,8 @@ struct Services {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<ExecutableFile> executable;
     std::unique_ptr<PowerEventSource> powerEvents;
+    // May be null: then no notices are shown.
+    std::unique_ptr<DesktopNotices> notices;
 };
 
 // The installed services; the process stops with a message when none are.

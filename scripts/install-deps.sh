@@ -13,6 +13,8 @@ run_packages=(
     build-essential cmake pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libxcb1-dev  # trying the X display before Qt starts
+    # asking for attention on Wayland: the activation protocol on Qt's connection
+    qt6-base-private-dev libwayland-dev wayland-protocols
     fonts-liberation2
 )
 
@@ -27,6 +29,8 @@ test_packages=(
     xdotool
     openbox
     x11-utils
+    # the countdown behind a fullscreen window on a Wayland compositor (e2e_wayland)
+    sway foot qt6-wayland
     # The dialogs' texts measured with each sans-serif face (tests/ui/tst_dialogfonts).
     fonts-dejavu-core
     fonts-noto-core

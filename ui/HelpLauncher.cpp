@@ -16,6 +16,9 @@ namespace {
 // share/doc: minimal and container images leave the documentation out.
 constexpr const char* kInstalledDataDirectory = "../share/torpora";
 
+// The help page's extension, beside the document of the same name.
+constexpr const char* kHelpPageExtension = ".html";
+
 // The longest executable path we ask for; Linux paths stay well below it.
 constexpr DWORD kModulePathLimit = 65536;
 
@@ -51,6 +54,15 @@ std::optional<std::filesystem::path> FindHelpFile(const CString& strHelpFile)
     return std::nullopt;
 }
 
+// Hands the document on to the shell; false when it is not there or the shell fails.
+bool OpenFoundFile(CWnd* pOwner, const std::filesystem::path& name)
+{
+    const std::optional<std::filesystem::path> path = FindHelpFile(CString(name.c_str()));
+    return path
+        && ShellExecuteSucceeded(ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : nullptr, "open", path->c_str(), nullptr,
+                                               nullptr, SW_SHOWNORMAL));
+}
+
 }  // namespace
 
 void OpenHelpFile(CWnd* pOwner)
@@ -61,12 +73,11 @@ void OpenHelpFile(CWnd* pOwner)
     CString strHelpFile;
     strHelpFile.Format(strFormat, static_cast<LPCSTR>(strAppName));
 
-    const std::optional<std::filesystem::path> helpPath = FindHelpFile(strHelpFile);
-    HINSTANCE hResult = nullptr;
-    if (helpPath)
-        hResult = ShellExecuteA(pOwner ? pOwner->GetSafeHwnd() : nullptr, "open", helpPath->c_str(), nullptr, nullptr,
-                                SW_SHOWNORMAL);
-    if (!ShellExecuteSucceeded(hResult)) {
+    // Beside the document lies the same guide as a web page, for the systems
+    // that have a browser but nothing that opens the document.
+    const std::filesystem::path document(strHelpFile.str());
+    if (!OpenFoundFile(pOwner, document)
+        && !OpenFoundFile(pOwner, std::filesystem::path(document).replace_extension(kHelpPageExtension))) {
         CString strFailFormat;
         strFailFormat.LoadString(IDS_HELP_FAILED);
         CString strMessage;

@@ -10,6 +10,7 @@ public:
     platform::Alerts& alerts() override { return *m_services.alerts; }
     platform::WindowFactory& windows() override { return *m_services.windows; }
     platform::Icons& icons() override { return *m_services.icons; }
+    QString launchToken(platform::Window* owner) override { return m_services.launchToken(owner); }
 
 private:
     platform::QtGuiServices m_services;

@@ -23,7 +23,7 @@ int main(int argc, char** argv)
     if (!app)
         return 1;
     GuiFrontEnd frontEnd;
-    platform::Services services = platform::makeLinuxServices(frontEnd);
+    platform::Services services = platform::makeLinuxServices(frontEnd, appName);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, {});
     return app->InitInstance();

@@ -24,7 +24,8 @@ FakePlatform::FakePlatform()
       eventLoop(install<FakeEventLoop>(m_services.eventLoop)),
       statistics(install<FakeStatistics>(m_services.statistics)), shell(install<FakeShell>(m_services.shell)),
       executable(install<FakeExecutableFile>(m_services.executable)),
-      powerEvents(install<FakePowerEvents>(m_services.powerEvents)), m_installation(m_services)
+      powerEvents(install<FakePowerEvents>(m_services.powerEvents)),
+      notices(install<FakeDesktopNotices>(m_services.notices)), m_installation(m_services)
 {
     m_services.windows = std::make_unique<QtWindowFactory>();
     m_services.icons = std::make_unique<QtIcons>();

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Platform.h"
 #include "platform/fake/FakeAlerts.h"
+#include "platform/fake/FakeDesktopNotices.h"
 #include "platform/fake/FakeEventLoop.h"
 #include "platform/fake/FakeExecutableFile.h"
 #include "platform/fake/FakePowerEvents.h"
@@ -35,6 +36,7 @@ public:
     FakeShell& shell;
     FakeExecutableFile& executable;
     FakePowerEvents& powerEvents;
+    FakeDesktopNotices& notices;
 
 private:
     ServicesInstallation m_installation;

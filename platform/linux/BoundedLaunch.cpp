@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
@@ -20,7 +21,25 @@ namespace {
 
 constexpr int kMissingFileStatus = 2;
 
-pid_t spawn(const QString& program, const QStringList& arguments)
+// Our environment with the entries put in, each replacing one of its name.
+std::vector<QByteArray> environmentWith(const QStringList& entries)
+{
+    std::vector<QByteArray> result;
+    for (char** variable = environ; *variable; ++variable) {
+        const QByteArray existing(*variable);
+        const QByteArray name = existing.left(existing.indexOf('=') + 1);
+        const bool replaced = std::any_of(entries.begin(), entries.end(), [&](const QString& entry) {
+            return QFile::encodeName(entry).startsWith(name);
+        });
+        if (!replaced)
+            result.push_back(existing);
+    }
+    for (const QString& entry : entries)
+        result.push_back(QFile::encodeName(entry));
+    return result;
+}
+
+pid_t spawn(const QString& program, const QStringList& arguments, const QStringList& environment)
 {
     std::vector<QByteArray> words{QFile::encodeName(program)};
     for (const QString& argument : arguments)
@@ -29,13 +48,18 @@ pid_t spawn(const QString& program, const QStringList& arguments)
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
+    std::vector<QByteArray> variables = environmentWith(environment);
+    std::vector<char*> envp;
+    for (QByteArray& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
 
     // The opener reads nothing: a terminal the program runs on stays the program's.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     pid_t pid = -1;
-    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return error == 0 ? pid : -1;
 }
@@ -103,9 +127,9 @@ BoundedLaunch::Outcome waitByPolling(pid_t pid, std::chrono::milliseconds bound)
 }  // namespace
 
 BoundedLaunch::Outcome BoundedLaunch::run(const QString& program, const QStringList& arguments,
-                                          std::chrono::milliseconds bound)
+                                          std::chrono::milliseconds bound, const QStringList& environment)
 {
-    const pid_t pid = spawn(program, arguments);
+    const pid_t pid = spawn(program, arguments, environment);
     if (pid < 0)
         return Outcome::kNotStarted;
     const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));

@@ -5,9 +5,9 @@
 
 namespace platform {
 
-// Starts a program with its arguments (no shell) and waits for it to end, but
-// no longer than a bound: a program still running then is left to run, and is
-// reaped when it ends.
+// Starts a program with its arguments (no shell) and our environment, with the
+// given NAME=value entries put in, and waits for it to end, but no longer than
+// a bound: a program still running then is left to run, and is reaped when it ends.
 class BoundedLaunch {
 public:
     enum class Outcome {
@@ -18,7 +18,8 @@ public:
         kStillRunning,  // it had not ended when the bound ran out
     };
 
-    static Outcome run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound);
+    static Outcome run(const QString& program, const QStringList& arguments, std::chrono::milliseconds bound,
+                       const QStringList& environment = {});
 };
 
 }  // namespace platform

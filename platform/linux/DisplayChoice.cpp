@@ -121,6 +121,7 @@ DisplayChoice DisplayChoice::fromEnvironment()
         if (choice.tryPlatform(entry, named)) {
             choice.m_unusable.clear();
             choice.m_untried.clear();
+            choice.m_cause.clear();
             return choice;
         }
     }
@@ -164,10 +165,16 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
             return false;
         }
         // Without WAYLAND_DISPLAY the client library looks for wayland-0.
-        usable = pluginInstalled(platform)
-            && waylandDisplayAnswers(display.empty() ? "wayland-0" : display, variable("XDG_RUNTIME_DIR"));
-        if (!usable && (!display.empty() || named))
+        const std::string socket = display.empty() ? "wayland-0" : display;
+        const std::string runtimeDir = variable("XDG_RUNTIME_DIR");
+        usable = pluginInstalled(platform) && waylandDisplayAnswers(socket, runtimeDir);
+        if (!usable && (!display.empty() || named)) {
             addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "WAYLAND_DISPLAY");
+            // A socket name is looked for in the runtime directory, which a
+            // session started by hand (su, sudo, a container) often lacks.
+            if (socket.front() != '/' && runtimeDir.empty())
+                m_cause = "XDG_RUNTIME_DIR, where the Wayland socket is looked for, is not set";
+        }
     }
     if (usable)
         m_qtPlatform = entry;

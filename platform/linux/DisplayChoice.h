@@ -27,6 +27,9 @@ public:
     // empty as unusable() is.
     const std::vector<std::string>& untried() const { return m_untried; }
     const std::string& whyUntried() const { return m_whyUntried; }
+    // Why a display named there cannot be used, where the environment itself
+    // says so; empty otherwise.
+    const std::string& cause() const { return m_cause; }
 
     // Closes the connection the X display was tried with; call it once Qt has
     // made its own.
@@ -42,6 +45,7 @@ private:
     std::vector<std::string> m_untried;
     std::string m_whyUntried;
     bool m_shortOfDescriptors = false;
+    std::string m_cause;
     std::unique_ptr<XDisplayProbe> m_probe;
 };
 

@@ -77,10 +77,17 @@ const QtGuiServices& LazyFrontEnd::chosen()
     if (m_services)
         return *m_services;
     if (!(hasDisplay() && startGui())) {
-        m_services = QtGuiServices{std::make_unique<ConsoleAlerts>(), std::make_unique<ConsoleWindowFactory>(m_appName),
-                                   std::make_unique<ConsoleIcons>()};
+        m_services = QtGuiServices{std::make_unique<ConsoleAlerts>(),
+                                   std::make_unique<ConsoleWindowFactory>(m_appName),
+                                   std::make_unique<ConsoleIcons>(),
+                                   {}};
     }
     return *m_services;
+}
+
+QString LazyFrontEnd::launchToken(Window* owner)
+{
+    return m_services && m_services->launchToken ? m_services->launchToken(owner) : QString();
 }
 
 bool LazyFrontEnd::startGui()
@@ -95,6 +102,8 @@ bool LazyFrontEnd::startGui()
                           });
     // Qt has made its own connection to the display now.
     m_display->releaseProbe();
+    // On X the class of the windows' WM_CLASS, which Qt takes from the application's name.
+    QCoreApplication::setApplicationName(QString::fromLatin1(kDesktopEntry));
     m_services = std::move(services);
     return true;
 }
@@ -104,9 +113,11 @@ void LazyFrontEnd::reportUnusableDisplay() const
     if (!m_display->untried().empty())
         std::fprintf(stderr, "%s: the display named in %s could not be tried: %s; going on without a display.\n",
                      m_shownName.c_str(), joined(m_display->untried()).c_str(), m_display->whyUntried().c_str());
-    if (!m_display->unusable().empty())
-        std::fprintf(stderr, "%s: the display named in %s cannot be used; going on without a display.\n",
-                     m_shownName.c_str(), joined(m_display->unusable()).c_str());
+    if (!m_display->unusable().empty()) {
+        const std::string cause = m_display->cause().empty() ? std::string() : " (" + m_display->cause() + ")";
+        std::fprintf(stderr, "%s: the display named in %s cannot be used%s; going on without a display.\n",
+                     m_shownName.c_str(), joined(m_display->unusable()).c_str(), cause.c_str());
+    }
     std::fflush(stderr);
 }
 

@@ -25,6 +25,8 @@ public:
     Alerts& alerts() override { return *chosen().alerts; }
     WindowFactory& windows() override { return *chosen().windows; }
     Icons& icons() override { return *chosen().icons; }
+    // Asked only on behalf of a window, so of a front end already chosen.
+    QString launchToken(Window* owner) override;
 
 private:
     const QtGuiServices& chosen();

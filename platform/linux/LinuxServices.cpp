@@ -11,17 +11,19 @@
 #include "platform/linux/FrontEndWindows.h"
 #include "platform/linux/LayeredProfileStore.h"
 #include "platform/linux/LinuxSystemInfo.h"
+#include "platform/linux/PrintableText.h"
 #include "platform/linux/ProcActivityStatistics.h"
 #include "platform/linux/ProcSelfExecutable.h"
 #include "platform/linux/QtEventLoop.h"
 #include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/XdgOpenShell.h"
 #include "platform/linux/logind/LogindPowerStateControl.h"
+#include "platform/linux/notices/SessionBusNotices.h"
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
 
 namespace platform {
-Services makeLinuxServices(FrontEnd& frontEnd, const std::string& shownName)
+Services makeLinuxServices(FrontEnd& frontEnd, const std::string& appName)
 {
     Services services;
     services.system = std::make_unique<LinuxSystemInfo>();
@@ -29,7 +31,7 @@ Services makeLinuxServices(FrontEnd& frontEnd, const std::string& shownName)
                                                                     QStringLiteral("/sys/class/power_supply"));
     // A wait for logind's answer is never silent: with a display the desktop's
     // agent shows its prompt, on the console a line says what is going on.
-    auto whileAsking = [&frontEnd, shownName](bool toDisk) {
+    auto whileAsking = [&frontEnd, shownName = printableText(appName)](bool toDisk) {
         if (frontEnd.hasDisplay())
             return;
         std::fprintf(stderr, "%s: The system is being asked to %s; it may ask for a password.\n", shownName.c_str(),
@@ -47,11 +49,13 @@ Services makeLinuxServices(FrontEnd& frontEnd, const std::string& shownName)
     services.powerEvents = std::make_unique<PowerBroadcaster>(
         QDBusConnection::systemBus(), QStringLiteral("/sys/class/power_supply"), *services.eventLoop);
     services.statistics = std::make_unique<ProcActivityStatistics>();
-    services.shell = std::make_unique<XdgOpenShell>();
     services.executable = std::make_unique<ProcSelfExecutable>();
     services.icons = std::make_unique<FrontEndIcons>(frontEnd);
     services.alerts = std::make_unique<FrontEndAlerts>(frontEnd);
     services.windows = std::make_unique<FrontEndWindows>(frontEnd);
+    services.shell = std::make_unique<XdgOpenShell>([&frontEnd](Window* owner) { return frontEnd.launchToken(owner); });
+    // Only the desktop's windows show notices, so the session bus is reached only once one asks.
+    services.notices = std::make_unique<SessionBusNotices>(QString::fromStdString(appName));
     return services;
 }
 

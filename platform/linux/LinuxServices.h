@@ -8,8 +8,7 @@ namespace platform {
 
 // The services of Linux, with the windows, message boxes and icons of the front
 // end: a desktop's, or the console's when there is no display (cron, ssh, a
-// systemd timer, or a display that cannot be reached). shownName: the program's
-// name as written on the console.
-Services makeLinuxServices(FrontEnd& frontEnd, const std::string& shownName);
+// systemd timer, or a display that cannot be reached).
+Services makeLinuxServices(FrontEnd& frontEnd, const std::string& appName);
 
 }  // namespace platform

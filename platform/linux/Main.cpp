@@ -80,7 +80,7 @@ int main(int argc, char** argv)
     if (!app)
         return 1;
     platform::LazyFrontEnd frontEnd(qt, appName, shownName);
-    platform::Services services = platform::makeLinuxServices(frontEnd, shownName);
+    platform::Services services = platform::makeLinuxServices(frontEnd, appName);
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, arguments);
     const int status = app->InitInstance();

@@ -49,14 +49,19 @@ QString absoluteDocument(const QString& file, const std::string& directory)
 
 }  // namespace
 
-XdgOpenShell::XdgOpenShell()
-    : XdgOpenShell([](const QString& program, const QStringList& arguments) {
-          return BoundedLaunch::run(program, arguments, kOpenerWait);
-      })
+XdgOpenShell::XdgOpenShell(ActivationTokens tokens)
+    : XdgOpenShell(
+        [](const QString& program, const QStringList& arguments, const QStringList& environment) {
+            return BoundedLaunch::run(program, arguments, kOpenerWait, environment);
+        },
+        std::move(tokens))
 {
 }
 
-XdgOpenShell::XdgOpenShell(Launcher launcher) : m_launcher(std::move(launcher)) {}
+XdgOpenShell::XdgOpenShell(Launcher launcher, ActivationTokens tokens)
+    : m_launcher(std::move(launcher)), m_tokens(std::move(tokens))
+{
+}
 
 INT_PTR XdgOpenShell::execute(const ShellRequest& request)
 {
@@ -74,7 +79,10 @@ INT_PTR XdgOpenShell::execute(const ShellRequest& request)
         if (!QFileInfo::exists(target))
             return kFileNotFound;
     }
-    switch (m_launcher(kOpener, QStringList{target})) {
+    QStringList environment;
+    if (const QString token = m_tokens ? m_tokens(request.owner) : QString(); !token.isEmpty())
+        environment << QStringLiteral("XDG_ACTIVATION_TOKEN=") + token;
+    switch (m_launcher(kOpener, QStringList{target}, environment)) {
     case BoundedLaunch::Outcome::kSucceeded:
     case BoundedLaunch::Outcome::kStillRunning:
         return kHandedOn;

@@ -12,19 +12,25 @@ namespace platform {
 // preferred application. Only the verb "open" is known; the owner window and the
 // show command mean nothing to xdg-open. xdg-open's failure (no application for
 // the type, no browser) is the shell's failure; one still running after a short
-// wait has started a handler.
+// wait has started a handler. Where the desktop hands out activation tokens,
+// the handler gets one for the owner window, so that it may take the focus.
 class XdgOpenShell final : public Shell {
 public:
-    // Starts a program with its arguments and tells how it went.
-    using Launcher = std::function<BoundedLaunch::Outcome(const QString& program, const QStringList& arguments)>;
+    // Starts a program with its arguments and NAME=value entries of its
+    // environment, and tells how it went.
+    using Launcher = std::function<BoundedLaunch::Outcome(const QString& program, const QStringList& arguments,
+                                                          const QStringList& environment)>;
+    // The activation token for a program started on the owner's behalf; empty when there is none.
+    using ActivationTokens = std::function<QString(Window* owner)>;
 
-    XdgOpenShell();
-    explicit XdgOpenShell(Launcher launcher);
+    explicit XdgOpenShell(ActivationTokens tokens = {});
+    XdgOpenShell(Launcher launcher, ActivationTokens tokens);
 
     INT_PTR execute(const ShellRequest& request) override;
 
 private:
     Launcher m_launcher;
+    ActivationTokens m_tokens;
 };
 
 }  // namespace platform

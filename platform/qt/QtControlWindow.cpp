@@ -66,6 +66,8 @@ void QtControlWindow::setText(const std::string& text)
         m_widget->setProperty("windowText", value);
         m_widget->setAccessibleName(value);
     }
+    // Every control of this back-end lies in one of its dialogs.
+    static_cast<QtDialogWindow*>(parent())->controlTextChanged();
 }
 
 bool QtControlWindow::isEnabled() const

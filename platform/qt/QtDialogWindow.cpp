@@ -8,9 +8,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QShortcutEvent>
 
+#include "platform/Platform.h"
 #include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
@@ -25,6 +27,7 @@
 #include "platform/qt/QtToolTips.h"
 #include "platform/qt/TextRoom.h"
 #include "platform/qt/UpDownWidget.h"
+#include "platform/qt/WaylandActivation.h"
 #include "platform/resources/ControlKinds.h"
 
 namespace platform {
@@ -165,6 +168,13 @@ QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// What a button says, with the text on its face where it has one, on one line.
+std::string shownText(const QAbstractButton* button)
+{
+    const QString label = button->accessibleName().isEmpty() ? button->text() : button->accessibleName();
+    return label.simplified().toStdString();
+}
+
 }  // namespace
 
 QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner)
@@ -196,6 +206,7 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
 
 QtDialogWindow::~QtDialogWindow()
 {
+    m_notice.reset();
     TopLevelWindows::remove(this);
     notifyDestroyed();
     m_controls.clear();
@@ -367,10 +378,43 @@ void QtDialogWindow::showModal()
         m_widget->raise();
         m_widget->activateWindow();
     }
+    if (dialogTemplate().style & DS_SYSMODAL)
+        showNotice();
+}
+
+void QtDialogWindow::showNotice()
+{
+    // No window stays above a fullscreen one, and Wayland keeps none on top at
+    // all: a system-modal dialog shows as an urgent notice too, whose "Cancel"
+    // presses the dialog's cancel button.
+    DesktopNotices* notices = current().notices.get();
+    QPointer<QAbstractButton> cancel = cancelButton();
+    if (!notices || !cancel)
+        return;
+    m_notice = notices->show(m_caption.toStdString(), shownText(cancel), [cancel] {
+        if (cancel)
+            cancel->click();
+    });
+}
+
+QAbstractButton* QtDialogWindow::cancelButton() const
+{
+    for (const auto& control : m_controls) {
+        if (control->controlTemplate().id == IDCANCEL && res::isPushButton(control->controlTemplate()))
+            return qobject_cast<QAbstractButton*>(control->widget());
+    }
+    return nullptr;
+}
+
+void QtDialogWindow::controlTextChanged()
+{
+    if (QAbstractButton* cancel = cancelButton(); m_notice && cancel)
+        m_notice->setBody(shownText(cancel));
 }
 
 void QtDialogWindow::hide()
 {
+    m_notice.reset();
     m_widget->hide();
 }
 
@@ -438,8 +482,13 @@ void QtDialogWindow::flash(bool invert)
     m_flashed = invert;
     showCaption();
     // A window behind others also asks for the user's attention; the window
-    // system drops the request by itself shortly after.
-    if (invert)
+    // system drops the request by itself shortly after. Qt's request means
+    // nothing on Wayland, where the activation protocol asks instead.
+    if (!invert)
+        return;
+    if (WaylandActivation* activation = WaylandActivation::get())
+        activation->requestAttention(m_widget->windowHandle());
+    else
         QApplication::alert(m_widget.get(), 500);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractButton>
 #include <QDialog>
 #include <QIcon>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/resources/Resources.h"
+#include "platform/services/DesktopNotices.h"
 
 namespace platform {
 
@@ -48,6 +50,8 @@ public:
     LRESULT dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     // Offers an input message to the receiver before Qt handles it; true swallows it.
     bool offer(MSG& msg);
+    // A control shows another text; the dialog's notice follows it.
+    void controlTextChanged();
 
 private:
     class Widget;
@@ -61,6 +65,8 @@ private:
     QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
     void placeWindow();
     void showCaption();
+    void showNotice();
+    QAbstractButton* cancelButton() const;
     void setIcon(bool big, HICON icon);
 
     QtDialogWindow* m_owner;
@@ -75,6 +81,7 @@ private:
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
     bool m_flashed = false;
+    std::unique_ptr<DesktopNotice> m_notice;
 };
 
 }  // namespace platform

@@ -5,14 +5,16 @@
 #include "platform/qt/QtAlerts.h"
 #include "platform/qt/QtIcons.h"
 #include "platform/qt/QtWindowFactory.h"
+#include "platform/qt/WaylandActivation.h"
 
 namespace platform {
 
 QtGuiServices makeQtGuiServices()
 {
     // The desktop entry the windows belong to; on Wayland it is their app id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("torpora"));
-    return {std::make_unique<QtAlerts>(), std::make_unique<QtWindowFactory>(), std::make_unique<QtIcons>()};
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopEntry));
+    return {std::make_unique<QtAlerts>(), std::make_unique<QtWindowFactory>(), std::make_unique<QtIcons>(),
+            &WaylandActivation::launchToken};
 }
 
 }  // namespace platform

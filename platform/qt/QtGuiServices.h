@@ -1,4 +1,6 @@
 #pragma once
+#include <QString>
+#include <functional>
 #include <memory>
 
 #include "platform/services/Alerts.h"
@@ -9,15 +11,23 @@ class QCoreApplication;
 
 namespace platform {
 
-// What the Qt Widgets back-end provides: the windows, the message boxes and the icons.
+class Window;
+
+// What the Qt Widgets back-end provides: the windows, the message boxes, the
+// icons, and the desktop's tokens for programs started on a window's behalf.
 struct QtGuiServices {
     std::unique_ptr<Alerts> alerts;
     std::unique_ptr<WindowFactory> windows;
     std::unique_ptr<Icons> icons;
+    // Empty off Wayland; see XdgOpenShell.
+    std::function<QString(Window* owner)> launchToken;
 };
 
 // The back-end's services, for a process whose QApplication is running.
 QtGuiServices makeQtGuiServices();
+
+// The desktop entry the windows belong to (torpora.desktop).
+inline constexpr const char* kDesktopEntry = "torpora";
 
 // The module the executable loads the back-end from, when a window is to be
 // shown, and its one entry point: it starts a QApplication on the command line,

@@ -18,6 +18,7 @@ private slots:
     void endingWithinTheBound_data();
     void endingWithinTheBound();
     void outlivingTheBoundIsLeftToRun();
+    void environmentEntriesReachTheProgram();
 };
 
 void tst_BoundedLaunch::endingWithinTheBound_data()
@@ -41,6 +42,20 @@ void tst_BoundedLaunch::endingWithinTheBound()
     QFETCH(BoundedLaunch::Outcome, outcome);
     // The bound only keeps a broken run from hanging the test.
     QCOMPARE(BoundedLaunch::run(program, arguments, 60s), outcome);
+}
+
+void tst_BoundedLaunch::environmentEntriesReachTheProgram()
+{
+    // An entry replaces the variable of its name; the rest of the environment stays.
+    qputenv("TORPORA_REPLACED", "old");
+    qputenv("TORPORA_KEPT", "kept");
+    const QString check =
+        "[ \"$TORPORA_REPLACED\" = new ] && [ \"$TORPORA_ADDED\" = added ] && "
+        "[ \"$TORPORA_KEPT\" = kept ] && [ $(env | grep -c '^TORPORA_REPLACED=') = 1 ]";
+    QCOMPARE(BoundedLaunch::run("sh", {"-c", check}, 60s, {"TORPORA_REPLACED=new", "TORPORA_ADDED=added"}),
+             BoundedLaunch::Outcome::kSucceeded);
+    qunsetenv("TORPORA_REPLACED");
+    qunsetenv("TORPORA_KEPT");
 }
 
 void tst_BoundedLaunch::outlivingTheBoundIsLeftToRun()

@@ -7,6 +7,7 @@
 #include "platform/ShellApi.h"
 #include "platform/fake/FakePlatform.h"
 #include "res/resource.h"
+#include "tests/about/ShellByKind.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
@@ -56,6 +57,8 @@ private slots:
     void opensTheDocument();
     void tellsWhenItCannot_data();
     void tellsWhenItCannot();
+    void fallsBackToTheWebPage_data();
+    void fallsBackToTheWebPage();
     void opensOnBehalfOfItsOwner();
 };
 
@@ -149,6 +152,56 @@ void tst_HelpLauncher::tellsWhenItCannot()
     QCOMPARE(QString::fromStdString(events[1].text), helpFailure(appName));
     QCOMPARE(events[1].type & MB_ICONMASK, MB_ICONEXCLAMATION);
     QCOMPARE(QString::fromStdString(events[1].caption), appName);
+}
+
+void tst_HelpLauncher::fallsBackToTheWebPage_data()
+{
+    // clang-format off
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("opensEndings");
+    QTest::addColumn<QStringList>("asked");  // the files handed to the shell, in order
+    QTest::addColumn<bool>("alerts");
+
+    const QString document = "usr/share/torpora/Torpora Help.Doc";
+    const QString page = "usr/share/torpora/Torpora Help.html";
+    QTest::newRow("the document opens") << QStringList{document, page} << QStringList{".Doc", ".html"}
+                                        << QStringList{document} << false;
+    QTest::newRow("nothing for the document, a browser") << QStringList{document, page} << QStringList{".html"}
+                                                         << QStringList{document, page} << false;
+    QTest::newRow("only the page installed") << QStringList{page} << QStringList{".Doc", ".html"}
+                                             << QStringList{page} << false;
+    QTest::newRow("neither opens") << QStringList{document, page} << QStringList{}
+                                   << QStringList{document, page} << true;
+    QTest::newRow("nothing for the document, no page") << QStringList{document} << QStringList{".html"}
+                                                       << QStringList{document} << true;
+    // clang-format on
+}
+
+void tst_HelpLauncher::fallsBackToTheWebPage()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, opensEndings);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, alerts);
+    HelpFixture fixture("Torpora", "usr/bin/Torpora", "elsewhere");
+    for (const QString& file : files)
+        fixture.createFile(file);
+    ShellByKind desktop(opensEndings);
+    fixture.platform.shell.handOnTo = &desktop;
+
+    OpenHelpFile(nullptr);
+
+    QStringList handedOn;
+    for (const platform::ShellRequest& request : fixture.platform.shell.requests)
+        handedOn << QString::fromStdString(request.file);
+    QStringList expected;
+    for (const QString& file : asked)
+        expected << fixture.path(file);
+    QCOMPARE(handedOn, expected);
+    const auto boxes = fixture.platform.alerts.boxes();
+    QCOMPARE(boxes.size(), static_cast<size_t>(alerts));
+    if (alerts)
+        QCOMPARE(QString::fromStdString(boxes.front().text), helpFailure("Torpora"));
 }
 
 void tst_HelpLauncher::opensOnBehalfOfItsOwner()

@@ -9,6 +9,7 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/qt/QtGuiServices.h"
+#include "tests/about/ShellByKind.h"
 #include "ui/HelpLauncher.h"
 
 namespace {
@@ -67,7 +68,8 @@ private slots:
     void metainfoIsValid();
     void scalableIconIsTheSameDesign();
     void windowsBelongToTheDesktopEntry();
-    void installedProgramFindsItsHelp();
+    void installedProgramOpensItsHelp_data();
+    void installedProgramOpensItsHelp();
 
 private:
     QTemporaryDir m_scratch;
@@ -99,7 +101,7 @@ void tst_Package::initTestCase()
 
 void tst_Package::declaresItselfAndItsDependencies()
 {
-    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends"});
+    const Run fields = run(m_dpkgDeb, {"-f", m_package, "Package", "Version", "Depends", "Recommends", "Suggests"});
     QVERIFY2(fields.finished && fields.exitCode == 0, fields.output.constData());
     const QString text = QString::fromUtf8(fields.output);
 
@@ -107,11 +109,17 @@ void tst_Package::declaresItselfAndItsDependencies()
     QVERIFY2(text.contains("Version: 1.07\n"), qPrintable(text));
     for (const char* library : {"libc6", "libstdc++6", "libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6dbus6"})
         QVERIFY2(text.contains(QString(library) + " ("), qPrintable(text + " lacks " + library));
-    // What the program uses when it is there: the dialogs' font, Wayland without
-    // Xwayland, and the text agent that asks for a password on a terminal.
-    const QString recommends = text.section("Recommends: ", 1).section('\n', 0, 0);
-    for (const char* package : {"upower", "systemd", "xdg-utils", "fonts-liberation2", "qt6-wayland", "polkitd"})
-        QVERIFY2(recommends.split(", ").contains(package), qPrintable(text + " lacks " + package));
+    // Built against a private header of Qt: tied to that Qt.
+    QVERIFY2(text.contains(QStringLiteral("qt6-base-abi (= %1)").arg(qVersion())), qPrintable(text));
+    // What the program uses when it is there: UPower, logind from either init
+    // system, xdg-open, the dialogs' font and the text agent that asks for a
+    // password on a terminal.
+    const QStringList recommends = text.section("Recommends: ", 1).section('\n', 0, 0).split(", ");
+    for (const char* package : {"upower", "default-logind | logind", "xdg-utils", "fonts-liberation2", "polkitd"})
+        QVERIFY2(recommends.contains(package), qPrintable(text + " lacks " + package));
+    // Native Wayland brings Qt Quick, and Xwayland serves a Wayland session as well.
+    QVERIFY2(!recommends.contains("qt6-wayland"), qPrintable(text));
+    QCOMPARE(text.section("Suggests: ", 1).section('\n', 0, 0), QString("qt6-wayland"));
 }
 
 void tst_Package::installsItsFiles_data()
@@ -129,6 +137,7 @@ void tst_Package::installsItsFiles_data()
     QTest::newRow("copyright") << "usr/share/doc/torpora/copyright" << QString() << QSize();
     QTest::newRow("changelog") << "usr/share/doc/torpora/changelog.gz" << QString() << QSize();
     QTest::newRow("help document") << "usr/share/torpora/Torpora Help.Doc" << QString() << QSize();
+    QTest::newRow("help page") << "usr/share/torpora/Torpora Help.html" << QString() << QSize();
     QTest::newRow("desktop entry") << "usr/share/applications/torpora.desktop" << QString() << QSize();
     QTest::newRow("metainfo") << "usr/share/metainfo/example.ostrelle.torpora.metainfo.xml" << QString() << QSize();
     for (const int size : {16, 32, 48, 64, 128}) {
@@ -233,11 +242,26 @@ void tst_Package::windowsBelongToTheDesktopEntry()
              QFileInfo(QDir(m_root).filePath("usr/share/applications/torpora.desktop")).fileName());
 }
 
-void tst_Package::installedProgramFindsItsHelp()
+void tst_Package::installedProgramOpensItsHelp_data()
 {
+    QTest::addColumn<QStringList>("desktopOpens");  // the endings it has an application for
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QByteArray>("startsWith");
+    QTest::newRow("the document") << QStringList{".Doc", ".html"} << "Torpora Help.Doc"
+                                  << contentOf(TORPORA_HELP_SOURCE);
+    QTest::newRow("a browser only") << QStringList{".html"} << "Torpora Help.html" << QByteArray("<!DOCTYPE html>");
+}
+
+void tst_Package::installedProgramOpensItsHelp()
+{
+    QFETCH(QStringList, desktopOpens);
+    QFETCH(QString, opened);
+    QFETCH(QByteArray, startsWith);
     // Minimal and container images leave out the documentation.
     QVERIFY(QDir(QDir(m_root).filePath("usr/share/doc")).removeRecursively());
     platform::fake::FakePlatform platform;
+    ShellByKind desktop(desktopOpens);
+    platform.shell.handOnTo = &desktop;
     CWinApp app;
     app.SetStartup("Torpora", {});
     platform.executable.filePath = QDir(m_root).filePath("usr/bin/Torpora").toStdString();
@@ -245,10 +269,9 @@ void tst_Package::installedProgramFindsItsHelp()
     OpenHelpFile(nullptr);
 
     QVERIFY(platform.alerts.events.empty());
-    QCOMPARE(platform.shell.requests.size(), size_t{1});
-    const QString opened = QString::fromStdString(platform.shell.requests.front().file);
-    QCOMPARE(opened, QDir(m_root).filePath("usr/share/torpora/Torpora Help.Doc"));
-    QCOMPARE(contentOf(opened), contentOf(TORPORA_HELP_SOURCE));
+    const QString file = QString::fromStdString(platform.shell.requests.back().file);
+    QCOMPARE(file, QDir(m_root).filePath("usr/share/torpora/" + opened));
+    QVERIFY(contentOf(file).startsWith(startsWith));
 }
 
 QTEST_MAIN(tst_Package)

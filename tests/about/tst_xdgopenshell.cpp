@@ -51,6 +51,8 @@ private slots:
     void startsNothingForWhatCannotBeOpened_data();
     void startsNothingForWhatCannotBeOpened();
     void failsWhenTheOpenerCannotStart();
+    void handsTheOwnersActivationTokenOn_data();
+    void handsTheOwnersActivationTokenOn();
 };
 
 void tst_XdgOpenShell::handsOnOneArgument_data()
@@ -126,11 +128,12 @@ void tst_XdgOpenShell::startsNothingForWhatCannotBeOpened()
     const QString previousDirectory = QDir::currentPath();
     QDir::setCurrent(scratch.path());
     QStringList launches;
-    ShellFixture shell(
-        std::make_unique<platform::XdgOpenShell>([&](const QString& program, const QStringList& arguments) {
+    ShellFixture shell(std::make_unique<platform::XdgOpenShell>(
+        [&](const QString& program, const QStringList& arguments, const QStringList&) {
             launches << program + ' ' + arguments.join(' ');
             return platform::BoundedLaunch::Outcome::kSucceeded;
-        }));
+        },
+        platform::XdgOpenShell::ActivationTokens()));
 
     const INT_PTR result = execute(verb.constData(), file, QString());
     QDir::setCurrent(previousDirectory);
@@ -148,6 +151,40 @@ void tst_XdgOpenShell::failsWhenTheOpenerCannotStart()
     const INT_PTR result = execute("open", "https://ostrelle.example/torpora/", QString());
 
     QVERIFY2(result <= 32, qPrintable(QString::number(result)));
+}
+
+void tst_XdgOpenShell::handsTheOwnersActivationTokenOn_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QStringList>("environment");
+    QTest::newRow("a token") << "sway/42" << QStringList{"XDG_ACTIVATION_TOKEN=sway/42"};
+    QTest::newRow("none to be had") << QString() << QStringList();
+}
+
+void tst_XdgOpenShell::handsTheOwnersActivationTokenOn()
+{
+    QFETCH(QString, token);
+    QFETCH(QStringList, environment);
+    auto* const owner = reinterpret_cast<platform::Window*>(0x1000);
+    std::vector<platform::Window*> askedFor;
+    QStringList given{"not called"};
+    platform::XdgOpenShell shell(
+        [&](const QString&, const QStringList&, const QStringList& entries) {
+            given = entries;
+            return platform::BoundedLaunch::Outcome::kSucceeded;
+        },
+        [&](platform::Window* window) {
+            askedFor.push_back(window);
+            return token;
+        });
+
+    platform::ShellRequest request;
+    request.owner = owner;
+    request.verb = "open";
+    request.file = "https://ostrelle.example/torpora/";
+    QVERIFY(shell.execute(request) > 32);
+    QCOMPARE(askedFor, std::vector<platform::Window*>{owner});
+    QCOMPARE(given, environment);
 }
 
 QTEST_MAIN(tst_XdgOpenShell)

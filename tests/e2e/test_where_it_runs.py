@@ -59,10 +59,12 @@ class UnusableDisplayTest(TorporaTestCase):
         self.runtime_dir = tempfile.mkdtemp(prefix='torpora-runtime-')
         self.addCleanup(shutil.rmtree, self.runtime_dir, ignore_errors=True)
 
-    def run_with(self, arguments, changes, prefix=(), **settings):
+    def run_with(self, arguments, changes, prefix=(), unset=(), **settings):
         with self.torpora_environment(**settings) as environment:
             environment['XDG_RUNTIME_DIR'] = self.runtime_dir
             environment.update(changes)
+            for name in unset:
+                environment.pop(name, None)
             return subprocess.run([*prefix, e2e.TORPORA, *arguments], env=environment, stdin=subprocess.DEVNULL,
                                   capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
 
@@ -104,6 +106,20 @@ class UnusableDisplayTest(TorporaTestCase):
                 dialog = self.run_with([], changes, prefix)
                 self.assertRun(dialog, 5, stderr_has=DIALOG_NEEDS_DISPLAY)
                 self.assertEqual(dialog.stderr.count(NO_DISPLAY_NOTICE), 1, dialog.stderr)
+
+    def test_notice_names_a_runtime_directory_that_is_not_set(self):
+        cases = [
+            ({'QT_QPA_PLATFORM': 'wayland', 'WAYLAND_DISPLAY': 'wayland-1'}, 'WAYLAND_DISPLAY'),
+            ({'QT_QPA_PLATFORM': 'wayland'}, 'QT_QPA_PLATFORM'),
+        ]
+        for changes, named in cases:
+            with self.subTest(named=named):
+                # The dialog wants a window, so the display is tried.
+                run = self.run_with([], changes, unset=('XDG_RUNTIME_DIR',))
+                self.assertRun(run, 5, stderr_has=DIALOG_NEEDS_DISPLAY)
+                self.assertIn(f'Torpora: the display named in {named} cannot be used (XDG_RUNTIME_DIR, '
+                              'where the Wayland socket is looked for, is not set); going on without a '
+                              'display.\n', run.stderr)
 
     def test_offscreen_still_counts_as_a_display(self):
         run = self.run_with(['/run'], {'QT_QPA_PLATFORM': 'offscreen'}, Mains_Mode=0, Mains_Nice=1)
@@ -158,6 +174,35 @@ def xvfb():
         raise unittest.SkipTest(str(error))
     with server:
         yield server.name
+
+
+class WindowClassTest(TorporaTestCase):
+    """On X the windows carry the class of the desktop entry, torpora, under either command."""
+
+    def setUp(self):
+        super().setUp()
+        self.spawn_upower_on_mains()
+        self.spawn_logind()
+        for tool in ('xdotool', 'xprop'):
+            if not shutil.which(tool):
+                self.skipTest(f'{tool} is not installed (scripts/install-deps.sh installs it)')
+
+    def test_countdown_window_class(self):
+        for command, instance in (('Torpora', 'Torpora'), ('torpora', 'torpora')):
+            with self.subTest(command=command), xvfb() as display:
+                executable = os.path.join(os.path.dirname(e2e.TORPORA), command)
+                with self.torpora_environment(Grace_Period=30, Mains_Mode=0, Mains_Nice=1) as environment:
+                    environment['DISPLAY'] = display
+                    with running([executable, '/run'], env=environment, stdin=subprocess.DEVNULL,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL) as process:
+                        x = {**os.environ, 'DISPLAY': display}
+                        window = subprocess.run(['xdotool', 'search', '--sync', '--name', '^Impending Suspend:$'],
+                                                env=x, capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+                        self.assertEqual(window.returncode, 0, window.stderr)
+                        wm_class = subprocess.run(['xprop', '-id', window.stdout.split()[0], 'WM_CLASS'], env=x,
+                                                  capture_output=True, text=True, timeout=RUN_TIMEOUT_S)
+                        process.kill()
+                self.assertEqual(wm_class.stdout, f'WM_CLASS(STRING) = "{instance}", "torpora"\n')
 
 
 class OnXvfbTestCase(TorporaTestCase):

@@ -76,6 +76,7 @@ private slots:
     void timerThatCannotBeMadeGoesAheadAtOnce();
     void cancel_data();
     void cancel();
+    void noticeFollowsTheCountUntilTheEnd();
     void windowIsTopmostAndCarriesTheIcon();
     void consoleShowsEachCount();
     void terminationSignalCancelsOnTheConsole();
@@ -147,7 +148,7 @@ void tst_Countdown::cancel_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("atTick");
 
-    for (const char* how : {"button", "enter", "space", "escape", "close box"}) {
+    for (const char* how : {"button", "enter", "space", "escape", "close box", "notice"}) {
         QTest::addRow("%s before the first tick", how) << how << 1;
         QTest::addRow("%s in the middle", how) << how << 2;
     }
@@ -172,12 +173,37 @@ void tst_Countdown::cancel()
             QTest::keyClick(widget->focusWidget(), Qt::Key_Space);
         else if (how == "escape")
             FakeUser::pressEscape(window);
+        else if (how == "notice")
+            countdown.platform.notices.cancel();
         else
             FakeUser::closeWindow(window);
         return false;
     });
     QCOMPARE(result, INT_PTR(IDCANCEL));
     QCOMPARE(static_cast<int>(countdown.ticks.size()), atTick - 1);
+    QCOMPARE(countdown.platform.notices.shown.size(), size_t(1));
+    QVERIFY(countdown.platform.notices.shown.front()->closed);
+}
+
+void tst_Countdown::noticeFollowsTheCountUntilTheEnd()
+{
+    Countdown countdown(2);
+    bool closedWhileCounting = true;
+    QCOMPARE(countdown.run([&](platform::DialogWindow&, int) {
+        closedWhileCounting = countdown.platform.notices.shown.at(0)->closed;
+        return true;
+    }),
+             INT_PTR(IDOK));
+
+    QCOMPARE(countdown.platform.notices.shown.size(), size_t(1));
+    const auto& notice = *countdown.platform.notices.shown.front();
+    QCOMPARE(notice.summary, std::string(kCaption));
+    const std::vector<std::string> bodies{"P.C. suspending in 2 seconds. Press to quit.",
+                                          "P.C. suspending in 1 seconds. Press to quit.",
+                                          "P.C. suspending in 0 seconds. Press to quit."};
+    QCOMPARE(notice.bodies, bodies);
+    QVERIFY(!closedWhileCounting);
+    QVERIFY(notice.closed);
 }
 
 void tst_Countdown::windowIsTopmostAndCarriesTheIcon()
