@@ -143,8 +143,9 @@ constexpr const char* kNoServer =
 void BM_FileSharingThisMachine(benchmark::State& state)
 {
     FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
+    std::chrono::nanoseconds now{0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.poll());
+        benchmark::DoNotOptimize(watch.poll(now += kApart));
 }
 BENCHMARK(BM_FileSharingThisMachine)->Unit(benchmark::kMicrosecond);
 
@@ -156,8 +157,9 @@ void BM_FileSharingBusyServer(benchmark::State& state)
         return;
     }
     FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
+    std::chrono::nanoseconds now{0};
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.poll());
+        benchmark::DoNotOptimize(watch.poll(now += kApart));
 }
 BENCHMARK(BM_FileSharingBusyServer)->Unit(benchmark::kMicrosecond);
 
@@ -170,11 +172,12 @@ void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
         return;
     }
     FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
+    std::chrono::nanoseconds now{0};
     for (auto _ : state) {
         state.PauseTiming();
         server.openUnrelatedConnection();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(watch.poll());
+        benchmark::DoNotOptimize(watch.poll(now += kApart));
     }
 }
 BENCHMARK(BM_FileSharingBusyServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
