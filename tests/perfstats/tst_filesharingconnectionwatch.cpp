@@ -220,6 +220,15 @@ void tst_FileSharingConnectionWatch::givesAConnectionThatCameAndWentBetweenPolls
     QCOMPARE(ended->bytes.sent, 5000u);
     // Its end is told once.
     QVERIFY(!lists(watch.poll(clock.next()), cookie));
+
+    // A known connection's last bytes come with its end, on the side that serves too.
+    QVERIFY(connection.clientSends(700));
+    const std::uint64_t server = connection.serverCookie();
+    connection.close();
+    QVERIFY(notices.waitFor(server));
+    const FileSharingConnection* last = find(watch.poll(clock.next()), server);
+    QVERIFY(last);
+    QCOMPARE(last->bytes.received, 700u);
 }
 
 void tst_FileSharingConnectionWatch::rationsWalksUnderAStreamOfOpenings()
