@@ -97,10 +97,10 @@ void BM_CensusThousandProcesses(benchmark::State& state)
 BENCHMARK(BM_CensusThousandProcesses)->Unit(benchmark::kMicrosecond);
 
 // A pid handed out since the last census (here to a thread that has already ended)
-// makes the census list /proc again.
-void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
+// makes the census list the pids handed out since.
+void censusAfterANewPid(benchmark::State& state, int processes)
 {
-    idleProcesses(state);
+    idleProcesses(state, processes);
     const auto census = ProcessCensus::open("/proc");
     census->countVirtualMachines();
     for (auto _ : state) {
@@ -109,6 +109,11 @@ void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(census->countVirtualMachines());
     }
+}
+
+void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
+{
+    censusAfterANewPid(state, kProcesses);
 }
 BENCHMARK(BM_CensusThousandProcessesAfterANewPid)->Unit(benchmark::kMicrosecond);
 
@@ -139,15 +144,7 @@ BENCHMARK(BM_SampleThousandRealProcesses)->Unit(benchmark::kMicrosecond);
 // rest of the crowd.
 void BM_CensusTenThousandProcessesAfterANewPid(benchmark::State& state)
 {
-    idleProcesses(state, kCrowd);
-    const auto census = ProcessCensus::open("/proc");
-    census->countVirtualMachines();
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::thread([] {}).join();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(census->countVirtualMachines());
-    }
+    censusAfterANewPid(state, kCrowd);
 }
 BENCHMARK(BM_CensusTenThousandProcessesAfterANewPid)->Unit(benchmark::kMicrosecond);
 
