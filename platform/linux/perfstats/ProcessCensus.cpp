@@ -60,6 +60,21 @@ std::optional<pid_t> processId(const dirent& entry)
     return pid;
 }
 
+// Whether the directory is the kernel's proc file system of this process's own PID
+// namespace, whose last pid loadavg gives: under /proc of another, such as that of
+// the parent namespace when it was not mounted anew, the pids differ.
+bool listsThisPidNamespace(int procFd)
+{
+    struct statfs fileSystem {};
+    if (::fstatfs(procFd, &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC)
+        return false;
+    std::array<char, 32> self{};
+    const ssize_t length = ::readlinkat(procFd, "self", self.data(), self.size() - 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(self.data(), self.data() + std::max<ssize_t>(length, 0), pid);
+    return length > 0 && error == std::errc() && end == self.data() + length && pid == ::getpid();
+}
+
 // "<pid>/<file>", or an empty string when the pid is too long to be one.
 std::array<char, NAME_MAX + 8> processPath(pid_t pid, std::string_view file)
 {
@@ -133,8 +148,7 @@ ProcessCensus::ProcessCensus(DIR* procDirectory)
     : m_procDirectory(procDirectory),
       m_watchedTicks(kWatchedSeconds * static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)))
 {
-    struct statfs fileSystem {};
-    m_isKernelProc = ::fstatfs(::dirfd(procDirectory), &fileSystem) == 0 && fileSystem.f_type == PROC_SUPER_MAGIC;
+    m_listsByLastPid = listsThisPidNamespace(::dirfd(procDirectory));
 }
 
 ProcessCensus::~ProcessCensus()
@@ -206,7 +220,7 @@ void ProcessCensus::list()
     // The kernel's proc file system places the entry of each pid at a fixed distance
     // from the pid, whether or not the process runs; the distance is learnt here.
     std::optional<long> offset;
-    bool sameOffset = m_isKernelProc;
+    bool sameOffset = m_listsByLastPid;
     for (;;) {
         // Before an entry is read, the position is that of the entry itself.
         const long position = ::telldir(m_procDirectory);

@@ -76,8 +76,9 @@ private:
     std::optional<pid_t> m_lastPidBefore;
     // Where the next turn of looking again at settled processes starts.
     pid_t m_turnFrom = 0;
-    // Whether the directory is the kernel's proc file system.
-    bool m_isKernelProc = false;
+    // Whether the directory is the kernel's proc file system of this PID namespace,
+    // where the pids handed out since a census can be listed on their own.
+    bool m_listsByLastPid = false;
     // The position of a pid's entry less the pid; absent when the directory places
     // its entries otherwise.
     std::optional<long> m_positionOffset;
