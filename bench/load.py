@@ -29,6 +29,7 @@ LOADED_IDLE_GOAL = 1.2
 SAMPLE_MEDIAN_GOAL_MS = 1
 PROBE_SHARE_GOAL_PCT = 0.5
 CENSUS_GOAL_MS = 0.5
+LATENCY_GOAL_MS = 500
 
 CHURN_MS = 200
 # The census looks at a process on every census for its first 2 s; the load's own
@@ -92,6 +93,10 @@ def inside(arguments):
                              statistics.median(medians), 'ms', SAMPLE_MEDIAN_GOAL_MS))
     rows.append(absolute_row(f'probes\' share of one core under that churn ({spread(shares)} %)',
                              statistics.median(shares), '%', PROBE_SHARE_GOAL_PCT))
+    latency = benchmark_counters([build / 'bench' / 'probe' / 'bench_probe'], 'BM_DetectionLatencyNewConnectionUnderChurn')
+    rows.append(absolute_row(f'detection latency, new connection, a connection opened every {CHURN_MS} ms '
+                             f'(median {latency["median_ms"]:.0f} ms; worst of 30)', latency['max_ms'], 'ms',
+                             LATENCY_GOAL_MS))
     print('measured the sample and the census', file=sys.stderr)
 
     figures = []
