@@ -25,34 +25,39 @@ using platform::ProcessCensus;
 namespace {
 
 constexpr int kProcesses = 1000;
+constexpr int kCrowd = 10000;
 
 // Children that wait, doing nothing, until the pipe is closed.
 class IdleProcesses {
 public:
-    explicit IdleProcesses(int count)
+    IdleProcesses()
     {
         int pipe[2];
         if (::pipe(pipe) != 0)
             throw std::runtime_error("cannot make a pipe");
-        for (int i = 0; i < count; ++i) {
+        m_wait = pipe[0];
+        m_release = pipe[1];
+    }
+    void growTo(int count)
+    {
+        while (this->count() < count) {
             const pid_t child = ::fork();
             if (child == 0) {
-                ::close(pipe[1]);
+                ::close(m_release);
                 char byte;
-                while (::read(pipe[0], &byte, 1) > 0) {}
+                while (::read(m_wait, &byte, 1) > 0) {}
                 ::_exit(0);
             }
             if (child < 0)
-                break;
+                return;
             m_children.push_back(child);
         }
-        ::close(pipe[0]);
-        m_release = pipe[1];
     }
     IdleProcesses(const IdleProcesses&) = delete;
     IdleProcesses& operator=(const IdleProcesses&) = delete;
     ~IdleProcesses()
     {
+        ::close(m_wait);
         ::close(m_release);
         for (const pid_t child : m_children)
             ::waitpid(child, nullptr, 0);
@@ -61,21 +66,22 @@ public:
 
 private:
     std::vector<pid_t> m_children;
+    int m_wait = -1;
     int m_release = -1;
 };
 
-// Started once for all the benchmarks, and given time to settle: a process that has
-// just started is looked at on every census for its first seconds.
-const IdleProcesses& idleProcesses(benchmark::State& state)
+// Started for all the benchmarks, more for those of the crowd (which run last), and
+// given time to settle: a process that has just started is looked at on every census
+// for its first seconds.
+const IdleProcesses& idleProcesses(benchmark::State& state, int count = kProcesses)
 {
-    static const IdleProcesses idle(kProcesses);
-    static const bool settled = [] {
+    static IdleProcesses idle;
+    if (idle.count() < count) {
+        idle.growTo(count);
         std::this_thread::sleep_for(std::chrono::seconds(3));
-        return true;
-    }();
-    benchmark::DoNotOptimize(settled);
+    }
     state.counters["spawned"] = idle.count();
-    if (idle.count() < kProcesses)
+    if (idle.count() < count)
         state.SkipWithError("cannot start the processes");
     return idle;
 }
@@ -91,10 +97,10 @@ void BM_CensusThousandProcesses(benchmark::State& state)
 BENCHMARK(BM_CensusThousandProcesses)->Unit(benchmark::kMicrosecond);
 
 // A pid handed out since the last census (here to a thread that has already ended)
-// makes the census list /proc again.
-void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
+// makes the census list the pids handed out since.
+void censusAfterANewPid(benchmark::State& state, int processes)
 {
-    idleProcesses(state);
+    idleProcesses(state, processes);
     const auto census = ProcessCensus::open("/proc");
     census->countVirtualMachines();
     for (auto _ : state) {
@@ -103,6 +109,11 @@ void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(census->countVirtualMachines());
     }
+}
+
+void BM_CensusThousandProcessesAfterANewPid(benchmark::State& state)
+{
+    censusAfterANewPid(state, kProcesses);
 }
 BENCHMARK(BM_CensusThousandProcessesAfterANewPid)->Unit(benchmark::kMicrosecond);
 
@@ -128,6 +139,14 @@ void BM_SampleThousandRealProcesses(benchmark::State& state)
         benchmark::DoNotOptimize(sampler->sample(now += kApart));
 }
 BENCHMARK(BM_SampleThousandRealProcesses)->Unit(benchmark::kMicrosecond);
+
+// The same census among ten thousand processes; these run last, as they start the
+// rest of the crowd.
+void BM_CensusTenThousandProcessesAfterANewPid(benchmark::State& state)
+{
+    censusAfterANewPid(state, kCrowd);
+}
+BENCHMARK(BM_CensusTenThousandProcessesAfterANewPid)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

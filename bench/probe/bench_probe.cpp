@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -80,9 +81,46 @@ std::unique_ptr<Socket> connectToSmb()
     return client;
 }
 
+// Opens a connection on 127.0.0.1 that is not file sharing every 200 ms while it
+// lives, as a busy machine does; each closes when the next is open.
+class ConnectionChurn {
+public:
+    ConnectionChurn() : m_thread([this] { run(); }) {}
+    ~ConnectionChurn()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    void run()
+    {
+        const Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener.fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
+            || ::listen(listener.fd(), 4) != 0
+            || ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        std::unique_ptr<Socket> client;
+        std::unique_ptr<Socket> server;
+        for (auto next = std::chrono::steady_clock::now(); !m_stop;
+             std::this_thread::sleep_until(next += std::chrono::milliseconds(200))) {
+            client = std::make_unique<Socket>(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            if (::connect(client->fd(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+                server = std::make_unique<Socket>(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+        }
+    }
+
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
 // From the first byte sent on 127.0.0.1:445 to the flag, with the network probe
 // ticking every 2 ms. The traffic starts at a random moment after the first tick.
-void detectionLatency(benchmark::State& state, bool onANewConnection)
+void detectionLatency(benchmark::State& state, bool onANewConnection, bool underChurn = false)
 {
     // Non-blocking, so that dropping the queued connections stops when there are none.
     const Socket listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
@@ -103,15 +141,28 @@ void detectionLatency(benchmark::State& state, bool onANewConnection)
     std::uniform_int_distribution<int> phaseTicks(0, 250);
     const std::vector<char> chunk(16 * 1024, 'x');
     std::vector<double> latencies;
+    const std::unique_ptr<ConnectionChurn> churn = underChurn ? std::make_unique<ConnectionChurn>() : nullptr;
 
     for (auto _ : state) {
         std::vector<std::unique_ptr<Socket>> sockets;
         if (!onANewConnection)
             sockets.push_back(connectToSmb());
         g_bActivitySeen = 0;
-        if (RegOpenKeyExA(HKEY_DYN_DATA, g_strPerfStatKey, 0, KEY_QUERY_VALUE, &g_hPerfStatKey) != ERROR_SUCCESS) {
+        // Under churn the statistics stay open, as through a run, so that walks stay rationed.
+        if (!g_hPerfStatKey
+            && RegOpenKeyExA(HKEY_DYN_DATA, g_strPerfStatKey, 0, KEY_QUERY_VALUE, &g_hPerfStatKey) != ERROR_SUCCESS) {
             state.SkipWithError("the statistics cannot be opened here");
             return;
+        }
+        if (churn) {
+            // Past the sample that saw the last traffic; at first, long enough for the
+            // churn to spend the reserve of walks.
+            const auto settle = latencies.empty() ? std::chrono::seconds(5) : std::chrono::seconds(1);
+            for (auto until = std::chrono::steady_clock::now() + settle; std::chrono::steady_clock::now() < until;) {
+                std::this_thread::sleep_for(kTick);
+                ActivityTimerProc(nullptr, WM_TIMER, 1, 0);
+            }
+            g_bActivitySeen = 0;
         }
         ActivityTimerProc(nullptr, WM_TIMER, 1, 0);
         for (int ticks = phaseTicks(random); ticks > 0; --ticks) {
@@ -131,8 +182,10 @@ void detectionLatency(benchmark::State& state, bool onANewConnection)
             ActivityTimerProc(nullptr, WM_TIMER, 1, 0);
         }
         const std::chrono::duration<double> latency = std::chrono::steady_clock::now() - started;
-        RegCloseKey(g_hPerfStatKey);
-        g_hPerfStatKey = nullptr;
+        if (!churn) {
+            RegCloseKey(g_hPerfStatKey);
+            g_hPerfStatKey = nullptr;
+        }
         if (!g_bActivitySeen) {
             state.SkipWithError("the traffic was not seen");
             return;
@@ -141,6 +194,10 @@ void detectionLatency(benchmark::State& state, bool onANewConnection)
         latencies.push_back(latency.count());
         // The connections the listener queued are dropped with it.
         while (Socket(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK)).fd() >= 0) {}
+    }
+    if (g_hPerfStatKey) {
+        RegCloseKey(g_hPerfStatKey);
+        g_hPerfStatKey = nullptr;
     }
     std::ranges::sort(latencies);
     state.counters["median_ms"] = latencies[latencies.size() / 2] * 1e3;
@@ -158,6 +215,14 @@ void BM_DetectionLatencyExistingConnection(benchmark::State& state)
     detectionLatency(state, false);
 }
 BENCHMARK(BM_DetectionLatencyExistingConnection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// While other connections are opened every 200 ms, walks of the connection table are
+// rationed, and a new file-sharing connection waits for the next walk allowed.
+void BM_DetectionLatencyNewConnectionUnderChurn(benchmark::State& state)
+{
+    detectionLatency(state, true, true);
+}
+BENCHMARK(BM_DetectionLatencyNewConnectionUnderChurn)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 }  // namespace
 

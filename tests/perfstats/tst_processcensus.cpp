@@ -1,5 +1,10 @@
+#include <pthread.h>
+#include <signal.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <thread>
 
 #include <QtTest>
 
@@ -29,6 +34,7 @@ private slots:
     void openFailsWithoutAReadableRoot_data();
     void openFailsWithoutAReadableRoot();
     void countsThisProcessUnderTheRealProcRoot();
+    void followsNewProcessesUnderTheRealProcRoot();
 };
 
 namespace {
@@ -282,6 +288,78 @@ void tst_ProcessCensus::countsThisProcessUnderTheRealProcRoot()
     QCOMPARE(::prctl(PR_SET_NAME, ownName), 0);
 
     QCOMPARE(during, before + 1);
+}
+
+namespace {
+
+// A child process that renames itself and waits until it is destroyed.
+class NamedChild {
+public:
+    explicit NamedChild(const char* name)
+    {
+        int started[2];
+        if (::pipe(started) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::prctl(PR_SET_NAME, name);
+            char byte = 1;
+            if (::write(started[1], &byte, 1) == 1)
+                for (;;)
+                    ::pause();
+            ::_exit(0);
+        }
+        ::close(started[1]);
+        char byte;
+        m_running = m_pid > 0 && ::read(started[0], &byte, 1) == 1;
+        ::close(started[0]);
+    }
+    ~NamedChild()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    bool isRunning() const { return m_running; }
+
+private:
+    pid_t m_pid = -1;
+    bool m_running = false;
+};
+
+}  // namespace
+
+void tst_ProcessCensus::followsNewProcessesUnderTheRealProcRoot()
+{
+    // Here the census lists only the pids handed out since it last listed; it must
+    // count as a census that lists them all. Each pair of counts is taken at once, as
+    // other programs on the machine may start emulators too.
+    const auto census = ProcessCensus::open("/proc");
+    QVERIFY(census);
+    const auto countsAsAFullListing = [&] {
+        const std::uint32_t counted = census->countVirtualMachines();
+        return counted == ProcessCensus::open("/proc")->countVirtualMachines();
+    };
+    QVERIFY(countsAsAFullListing());
+    {
+        const NamedChild emulator("dosbox");
+        QVERIFY(emulator.isRunning());
+        QVERIFY(countsAsAFullListing());
+        // A thread takes a pid as well, but is no process of its own.
+        std::thread([] {
+            ::pthread_setname_np(::pthread_self(), "dosbox");
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }).join();
+        QVERIFY(countsAsAFullListing());
+        const NamedChild machine("qemu-kvm");
+        QVERIFY(machine.isRunning());
+        QVERIFY(countsAsAFullListing());
+    }
+    QVERIFY(countsAsAFullListing());
+    const NamedChild later("86Box");
+    QVERIFY(later.isRunning());
+    QVERIFY(countsAsAFullListing());
 }
 
 QTEST_GUILESS_MAIN(tst_ProcessCensus)

@@ -63,7 +63,7 @@ ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
     sample.writes = saturateTo32(saturatingAdd(m_v3Writes.advance(nfs.v3Writes), m_v4Writes.advance(nfs.v4Writes)));
 
     // After a failed query the next good one counts what moved since the last good one.
-    if (const std::vector<FileSharingConnection>* connections = m_watch.poll()) {
+    if (const std::vector<FileSharingConnection>* connections = m_watch.poll(now)) {
         const std::uint64_t moved = m_connections.advance(*connections);
         if (m_previousSample)
             sample.throughput = bytesPerSecond(moved, now - *m_previousSample);

@@ -27,6 +27,7 @@ enum TcpState : std::uint32_t {
     kSynReceived = 3,
     kFinWait1 = 4,
     kFinWait2 = 5,
+    kClose = 7,
     kCloseWait = 8,
     kLastAck = 9,
     kClosing = 11,
@@ -37,10 +38,13 @@ enum TcpState : std::uint32_t {
 constexpr std::uint32_t kConnectionStates = 1u << kEstablished | 1u << kSynSent | 1u << kSynReceived | 1u << kFinWait1
     | 1u << kFinWait2 | 1u << kCloseWait | 1u << kLastAck | 1u << kClosing;
 
-// The peer's FIN counts as a received byte; in these states it has come.
+// The peer's FIN counts as a received byte; in these states it has come. A socket
+// that has closed, as the kernel's notice of its end tells, may have had it: taking
+// it as come loses at most a byte, where the other way the closing of an idle
+// connection would count.
 bool hasReceivedFin(std::uint8_t state)
 {
-    return state == kCloseWait || state == kLastAck || state == kClosing;
+    return state == kClose || state == kCloseWait || state == kLastAck || state == kClosing;
 }
 
 constexpr std::size_t kOpSize = sizeof(inet_diag_bc_op);

@@ -1,6 +1,8 @@
 #include "platform/linux/perfstats/ProcessCensus.h"
 
 #include <limits.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +33,9 @@ constexpr std::array<std::string_view, 13> kNames{
 // are looked at again per census.
 constexpr int kWatchedSeconds = 2;
 constexpr std::size_t kTurnSize = 4;
+// Processes that ended are dropped only when looked at; a full listing drops them
+// all once the known ones have grown this far past the last such listing.
+constexpr std::size_t kGrowthBeforeFullListing = 256;
 
 bool isProcessId(const char* name)
 {
@@ -41,6 +46,33 @@ bool isProcessId(const char* name)
             return false;
     }
     return true;
+}
+
+std::optional<pid_t> processId(const dirent& entry)
+{
+    if (!isProcessId(entry.d_name))
+        return std::nullopt;
+    pid_t pid = 0;
+    const char* end = entry.d_name + std::strlen(entry.d_name);
+    const auto [last, error] = std::from_chars(entry.d_name, end, pid);
+    if (error != std::errc() || last != end)
+        return std::nullopt;
+    return pid;
+}
+
+// Whether the directory is the kernel's proc file system of this process's own PID
+// namespace, whose last pid loadavg gives: under /proc of another, such as that of
+// the parent namespace when it was not mounted anew, the pids differ.
+bool listsThisPidNamespace(int procFd)
+{
+    struct statfs fileSystem {};
+    if (::fstatfs(procFd, &fileSystem) != 0 || fileSystem.f_type != PROC_SUPER_MAGIC)
+        return false;
+    std::array<char, 32> self{};
+    const ssize_t length = ::readlinkat(procFd, "self", self.data(), self.size() - 1);
+    pid_t pid = 0;
+    const auto [end, error] = std::from_chars(self.data(), self.data() + std::max<ssize_t>(length, 0), pid);
+    return length > 0 && error == std::errc() && end == self.data() + length && pid == ::getpid();
 }
 
 // "<pid>/<file>", or an empty string when the pid is too long to be one.
@@ -116,6 +148,7 @@ ProcessCensus::ProcessCensus(DIR* procDirectory)
     : m_procDirectory(procDirectory),
       m_watchedTicks(kWatchedSeconds * static_cast<std::uint64_t>(::sysconf(_SC_CLK_TCK)))
 {
+    m_listsByLastPid = listsThisPidNamespace(::dirfd(procDirectory));
 }
 
 ProcessCensus::~ProcessCensus()
@@ -128,14 +161,14 @@ std::uint32_t ProcessCensus::countVirtualMachines()
     // While no pid has been handed out there is no new process to find, and the
     // known ones are gone through as if listed: those that have ended drop out when
     // they are looked at, the rest count as before. A process is listed a moment
-    // after its pid is handed out, so a new last pid is listed twice: when it is
-    // seen, and at the next census.
+    // after its pid is handed out, so a pid is listed at two censuses: the one that
+    // sees it handed out, and the next.
     const std::optional<pid_t> lastPid = readLastPid();
-    const bool unchanged = lastPid && lastPid == m_lastPid;
-    m_lastPid = lastPid;
-    if (!unchanged || !m_listedCaughtUp) {
-        list();
-        m_listedCaughtUp = unchanged;
+    if (!lastPid || lastPid != m_lastPidBefore) {
+        if (canListOnlyNew(lastPid))
+            listNew(*m_lastPidBefore + 1, *lastPid);
+        else
+            list();
     } else {
         m_listing.clear();
         for (const Process& process : m_known)
@@ -171,26 +204,73 @@ std::uint32_t ProcessCensus::countVirtualMachines()
     // A turn that reached the last process starts again from the first.
     m_turnFrom = turn < kTurnSize ? 0 : turnNext;
     m_known.swap(m_next);
+    m_lastPidBefore = m_lastPid;
+    m_lastPid = lastPid;
     return count;
+}
+
+bool ProcessCensus::canListOnlyNew(std::optional<pid_t> lastPid) const
+{
+    // A last pid below an earlier one has wrapped around.
+    return m_positionOffset && lastPid && m_lastPid && m_lastPidBefore && *lastPid >= *m_lastPid
+        && *m_lastPid >= *m_lastPidBefore && m_known.size() <= m_fullListingSize + kGrowthBeforeFullListing;
 }
 
 void ProcessCensus::list()
 {
     ::rewinddir(m_procDirectory);
     m_listing.clear();
-    while (const dirent* entry = ::readdir(m_procDirectory)) {
-        if (!isProcessId(entry->d_name))
+    // The kernel's proc file system places the entry of each pid at a fixed distance
+    // from the pid, whether or not the process runs; the distance is learnt here.
+    std::optional<long> offset;
+    bool sameOffset = m_listsByLastPid;
+    for (;;) {
+        // Before an entry is read, the position is that of the entry itself.
+        const long position = ::telldir(m_procDirectory);
+        const dirent* entry = ::readdir(m_procDirectory);
+        if (!entry)
+            break;
+        const std::optional<pid_t> pid = processId(*entry);
+        if (!pid)
             continue;
-        pid_t pid = 0;
-        const char* end = entry->d_name + std::strlen(entry->d_name);
-        const auto [last, error] = std::from_chars(entry->d_name, end, pid);
-        if (error == std::errc() && last == end)
-            m_listing.push_back({pid, entry->d_ino});
+        m_listing.push_back({*pid, entry->d_ino});
+        if (offset && *offset != position - *pid)
+            sameOffset = false;
+        offset = position - *pid;
     }
+    m_positionOffset = sameOffset ? offset : std::nullopt;
     // The kernel lists in the order of the pids already; a directory of plain files need not.
     const auto byPid = [](const Listed& a, const Listed& b) { return a.pid < b.pid; };
     if (!std::ranges::is_sorted(m_listing, byPid))
         std::ranges::sort(m_listing, byPid);
+    m_fullListingSize = m_listing.size();
+}
+
+void ProcessCensus::listNew(pid_t first, pid_t last)
+{
+    m_new.clear();
+    ::seekdir(m_procDirectory, first + *m_positionOffset);
+    while (const dirent* entry = ::readdir(m_procDirectory)) {
+        const std::optional<pid_t> pid = processId(*entry);
+        if (!pid || *pid < first)
+            continue;
+        if (*pid > last)
+            break;
+        m_new.push_back({*pid, entry->d_ino});
+    }
+    // Into the known processes, in the order of the pids; a process listed as new
+    // before counts as listed again.
+    m_listing.clear();
+    auto known = m_known.begin();
+    for (const Listed& listed : m_new) {
+        for (; known != m_known.end() && known->pid <= listed.pid; ++known) {
+            if (known->pid < listed.pid)
+                m_listing.push_back({known->pid, known->inode});
+        }
+        m_listing.push_back(listed);
+    }
+    for (; known != m_known.end(); ++known)
+        m_listing.push_back({known->pid, known->inode});
 }
 
 std::optional<pid_t> ProcessCensus::readLastPid() const

@@ -16,8 +16,12 @@ namespace platform {
 // Counts the running DOS emulators and virtual machines under a proc root, by the
 // name of each process and by the base name of its executable.
 //
-// A census lists the processes afresh whenever a pid has been handed out lately
-// (the kernel's last pid in loadavg; without it, every time), and reads
+// A census lists the processes whenever a pid has been handed out lately (the
+// kernel's last pid in loadavg; without it, every time). Under the kernel's proc
+// file system, which places each pid's entry by the pid, it lists only the pids
+// handed out since the last census, and all of them again only when the pids have
+// wrapped around or the known processes have grown well past the last full
+// listing (processes that ended are dropped only when looked at). It reads
 // a process's files only when it needs to: when it is new (a pid not listed before,
 // or listed under another inode, which is how a reused pid shows), while it is young
 // (launchers and shells exec into what they start), while it is counted (so that a
@@ -60,7 +64,11 @@ private:
     };
 
     explicit ProcessCensus(DIR* procDirectory);
+    // The listing of all processes, and the known ones with those whose pids lie
+    // from first to last.
     void list();
+    void listNew(pid_t first, pid_t last);
+    bool canListOnlyNew(std::optional<pid_t> lastPid) const;
     std::optional<pid_t> readLastPid() const;
     // Empty when the process went away after the listing.
     std::optional<Process> examine(const Listed& listed) const;
@@ -73,14 +81,23 @@ private:
     std::vector<Listed> m_listing;
     std::vector<Process> m_known;
     std::vector<Process> m_next;
-    // The last pid handed out at the previous census, and whether a census has listed
-    // since that pid was first seen.
+    // The last pid handed out at the previous census and at the one before.
     std::optional<pid_t> m_lastPid;
-    bool m_listedCaughtUp = false;
+    std::optional<pid_t> m_lastPidBefore;
     // Where the next turn of looking again at settled processes starts.
     pid_t m_turnFrom = 0;
     // The first process the last census counted; its name is read only when asked for.
     std::optional<pid_t> m_firstCounted;
+    // Whether the directory is the kernel's proc file system of this PID namespace,
+    // where the pids handed out since a census can be listed on their own.
+    bool m_listsByLastPid = false;
+    // The position of a pid's entry less the pid; absent when the directory places
+    // its entries otherwise.
+    std::optional<long> m_positionOffset;
+    // The pids listed as new, before they go into the listing.
+    std::vector<Listed> m_new;
+    // The number of processes the last full listing found.
+    std::size_t m_fullListingSize = 0;
 };
 
 }  // namespace platform
