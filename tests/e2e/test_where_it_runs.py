@@ -19,16 +19,12 @@ import unittest
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
-from x_server import XServer
+from x_server import XServer, unused_display
 
 NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
 DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
 # What the intermediate process of a background job exits with when the job was stopped.
 JOB_STOPPED = 99
-# A display no X server holds: Xvfb -displayfd takes the first free number below
-# 59535 and xvfb-run -a counts up from 99, so the servers of tests running beside
-# this one never get this far.
-NO_X_SERVER = ':59999'
 
 
 # Runs the command that follows in a network namespace of its own, where packets
@@ -81,13 +77,14 @@ class UnusableDisplayTest(TorporaTestCase):
 
     def test_runs_as_without_a_display(self):
         here = ((), '')
+        no_x_server = self.enterContext(unused_display())
         cases = [
-            ('no X server', {'DISPLAY': NO_X_SERVER}, here),
+            ('no X server', {'DISPLAY': no_x_server}, here),
             ('X server that never answers', {'DISPLAY': self.silent_x_server()}, here),
             ('X host that does not answer', {'DISPLAY': '10.9.9.2:0'}, unanswered_network()),
             ('no Wayland compositor', {'WAYLAND_DISPLAY': 'wayland-9'}, here),
             ('xcb asked for without DISPLAY', {'QT_QPA_PLATFORM': 'xcb'}, here),
-            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': NO_X_SERVER}, here),
+            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': no_x_server}, here),
             ('wayland asked for, no compositor', {'QT_QPA_PLATFORM': 'wayland'}, here),
         ]
         for name, changes, (prefix, why_not) in cases:
@@ -180,7 +177,7 @@ class QtOptionsTest(TorporaTestCase):
 
     def test_options_are_ignored(self):
         cases = [
-            (['-display', ':7777', '/run'], 0),
+            (['-display', self.enterContext(unused_display()), '/run'], 0),
             (['-platform', 'offscreen', '/run'], 2),
         ]
         for arguments, grace_period in cases:
