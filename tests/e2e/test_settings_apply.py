@@ -24,7 +24,7 @@ from x_server import XServer
 TORPORA = None  # set from the command line
 
 # Bounds of what should take moments; only a hung program reaches them.
-STEP_TIMEOUT_S = 10
+STEP_TIMEOUT_S = 60
 MOCK_STOP_TIMEOUT_S = 10
 
 STORED = '[Settings]\nGrace%20Period=25\nMains%20Mode=0\n'

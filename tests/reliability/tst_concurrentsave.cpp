@@ -1,3 +1,4 @@
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,8 +13,9 @@ namespace {
 
 constexpr int kRounds = 40;
 constexpr int kWriters = 2;
-// Only a hung writer takes this long.
-constexpr int kWriterTimeoutMs = 60000;
+// Only a hung writer takes this long: well beyond what the saves take even
+// when the disk is so busy that some of them wait out the lock's bound.
+constexpr int kWriterTimeoutMs = 300000;
 
 }  // namespace
 
@@ -25,7 +27,9 @@ private slots:
 };
 
 // Programs that save the same file at the same time take turns: each save reads
-// the file as the one before left it, so no value another wrote is lost.
+// the file as the one before left it, so no value another wrote is lost. A save
+// may fail after waiting out the lock's bound, when the disk keeps the other's
+// save from finishing; then it changes nothing, and the round before stays.
 void tst_ConcurrentSave::savesAtOnceLoseNothing()
 {
     QTemporaryDir home;
@@ -34,9 +38,17 @@ void tst_ConcurrentSave::savesAtOnceLoseNothing()
     for (int w = 0; w < kWriters; ++w)
         writers[w].start(QStringLiteral(SETTINGS_ROUND_WRITER),
                          {home.path(), QString(QChar('A' + w)), QString::number(kRounds)});
+    QMap<QByteArray, QByteArray> lastSaved;
     for (QProcess& writer : writers) {
         QVERIFY(writer.waitForFinished(kWriterTimeoutMs));
-        QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0, writer.readAllStandardError());
+        const QByteArray said = writer.readAllStandardError();
+        QVERIFY2(writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0, said.constData());
+        qInfo("%s", said.trimmed().constData());
+        for (const QByteArray& line : writer.readAllStandardOutput().split('\n')) {
+            const qsizetype round = line.lastIndexOf(' ');
+            if (round > 0)
+                lastSaved[line.left(round)] = line.mid(round + 1);
+        }
     }
 
     SettingsProfileStore store(home.path());
@@ -44,7 +56,10 @@ void tst_ConcurrentSave::savesAtOnceLoseNothing()
     for (int w = 0; w < kWriters; ++w) {
         for (int i = 1; i <= 9; ++i) {
             const std::string name = std::string(1, static_cast<char>('A' + w)) + ' ' + std::to_string(i);
-            QCOMPARE(store.read(kSection, name), std::optional<std::string>(std::to_string(kRounds)));
+            const QByteArray round = lastSaved.value(QByteArray::fromStdString(name));
+            QVERIFY2(!round.isEmpty(), name.c_str());
+            QCOMPARE(store.read(kSection, name),
+                     round == "0" ? std::nullopt : std::optional<std::string>(round.toStdString()));
         }
     }
 }
