@@ -433,9 +433,9 @@ void tst_PowerSaverDlg::minimizedDialogDrawsItsIcon()
         picture = dialog->grab().toImage();
         dragIcon = reinterpret_cast<HICON>(window.events()->onMessage(WM_QUERYDRAGICON, 0, 0));
     });
+    // The program's icon is built in: a dialog without one is a fault, not a build without it.
+    QVERIFY2(run.dialog.m_hIcon, "the dialog loaded no icon");
     QCOMPARE(dragIcon, run.dialog.m_hIcon);
-    if (!run.dialog.m_hIcon)
-        QSKIP("the program's icon is not part of this build");
     // Only the icon is drawn, in the middle: the controls' places are plain background.
     const QColor background = picture.pixelColor(1, 1);
     const QPoint centre(picture.width() / 2, picture.height() / 2);
