@@ -79,7 +79,8 @@ class ActivityVetoTest(TorporaTestCase):
                 self.assertRun(run, status)
                 self.assertEqual(self.sleep_calls(), SUSPENDED if suspended else [])
 
-    @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
+    @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'),
+                     'missing package: xvfb or xdotool (scripts/install-deps.sh installs them)')
     def test_traffic_while_the_dialog_is_open_vetoes(self):
         # No countdown: the second the dialog is open is all the probe has.
         with XServer() as display:

@@ -195,13 +195,13 @@ class KeyboardCases:
         self.assertEqual(self.sleep_calls(), [])
 
 
-@unittest.skipIf(MISSING, f'needs {", ".join(MISSING)} (scripts/install-deps.sh installs them)')
+@unittest.skipIf(MISSING, f'missing package: the one of {", ".join(MISSING)} (scripts/install-deps.sh installs them)')
 class WithoutWindowManagerTest(KeyboardCases, TorporaTestCase):
     pass
 
 
 @unittest.skipIf(MISSING or shutil.which('openbox') is None,
-                 'needs openbox and the X tools (scripts/install-deps.sh installs them)')
+                 'missing package: openbox or the X tools (scripts/install-deps.sh installs them)')
 class WithOpenboxTest(KeyboardCases, TorporaTestCase):
     window_manager = 'openbox'
 

@@ -114,7 +114,7 @@ class ApplyTest(dbusmock.DBusTestCase):
         super().setUpClass()
         for tool in ('Xvfb', 'xdotool', 'xprop'):
             if not shutil.which(tool):
-                raise unittest.SkipTest(f'needs {tool} (packages xvfb, xdotool and x11-utils)')
+                raise unittest.SkipTest(f'missing package: one of xvfb, xdotool, x11-utils ({tool}; scripts/install-deps.sh installs them)')
         cls.start_system_bus()
 
     def setUp(self):
@@ -182,7 +182,8 @@ class ApplyTest(dbusmock.DBusTestCase):
         ]
         for window_manager in (None, 'openbox'):
             if window_manager and not shutil.which(window_manager):
-                print(f'skipping the runs under {window_manager}: not installed', file=sys.stderr)
+                with self.subTest(window_manager=window_manager):
+                    self.skipTest(f'missing package: {window_manager} (scripts/install-deps.sh installs it)')
                 continue
             display = Display(window_manager)
             try:

@@ -145,7 +145,7 @@ class InformationTest(TorporaTestCase):
 def xvfb():
     """A private X server; yields its DISPLAY."""
     if not shutil.which('Xvfb'):
-        raise unittest.SkipTest('Xvfb is not installed (scripts/install-deps.sh installs it)')
+        raise unittest.SkipTest('missing package: xvfb (scripts/install-deps.sh installs it)')
     try:
         server = XServer()
     except RuntimeError as error:
@@ -173,7 +173,7 @@ class QtOptionsTest(TorporaTestCase):
         self.spawn_upower_on_mains()
         self.spawn_logind()
         if not shutil.which('xdotool'):
-            self.skipTest('xdotool is not installed (scripts/install-deps.sh installs it)')
+            self.skipTest('missing package: xdotool (scripts/install-deps.sh installs it)')
 
     def test_options_are_ignored(self):
         cases = [
@@ -199,7 +199,7 @@ class QtOptionsTest(TorporaTestCase):
 
     def test_reverse_does_not_mirror_the_dialog(self):
         if not shutil.which('import'):
-            self.skipTest('ImageMagick is not installed (scripts/install-deps.sh installs it)')
+            self.skipTest('missing package: imagemagick (scripts/install-deps.sh installs it)')
         plain = self.lower_part_of_the_dialog([])
         self.assertTrue(self.lower_part_of_the_dialog(['-reverse']) == plain, 'the dialog is laid out otherwise')
 
