@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/Menu.h"
 #include "platform/ToolTips.h"
@@ -41,6 +42,7 @@ private slots:
     void failedApplyKeepsTheUsersValues();
     void tooltips();
     void controlsSitWhereTheTemplatePutsThem();
+    void baseUnitIsTheRoundedLetterWidth();
     void tabOrderFollowsTheTemplate();
     void tabGoesOnFromWhereTheFocusIs_data();
     void tabGoesOnFromWhereTheFocusIs();
@@ -269,6 +271,24 @@ void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
         QCOMPARE(spin->geometry().right(), edit->geometry().left() + units.toPixelsX(27) - 1);
         QVERIFY(!edit->geometry().intersects(spin->geometry()));
     });
+}
+
+// The horizontal base unit is the letters' average width rounded, not cut: seen
+// at the pixel sizes where that average has a fraction of a half or more.
+void tst_PowerSaverDlg::baseUnitIsTheRoundedLetterWidth()
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int roundedUp = 0;
+    for (int pixels = 8; pixels <= 40; ++pixels) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(pixels);
+        const double average = QFontMetrics(font).horizontalAdvance(letters) / 52.0;
+        if (average - std::floor(average) < 0.5)
+            continue;
+        ++roundedUp;
+        QCOMPARE(platform::DialogUnits(font).baseX(), static_cast<int>(std::ceil(average)));
+    }
+    QVERIFY2(roundedUp > 0, "no pixel size gave an average width with a fraction of a half or more");
 }
 
 void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
