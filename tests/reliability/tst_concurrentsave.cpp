@@ -1,9 +1,16 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <thread>
 
 #include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/settings/SettingsFileLock.h"
 #include "tests/reliability/SettingsValueSets.h"
 
 using platform::SettingsProfileStore;
@@ -16,6 +23,8 @@ constexpr int kWriters = 2;
 // Only a hung writer takes this long: well beyond what the saves take even
 // when the disk is so busy that some of them wait out the lock's bound.
 constexpr int kWriterTimeoutMs = 300000;
+// Longer than a save takes on an idle disk, as long as one can take on a busy one.
+constexpr std::chrono::milliseconds kHeldUp{2000};
 
 }  // namespace
 
@@ -24,6 +33,7 @@ class tst_ConcurrentSave final : public QObject {
 
 private slots:
     void savesAtOnceLoseNothing();
+    void saveWaitsForOneHeldUp();
 };
 
 // Programs that save the same file at the same time take turns: each save reads
@@ -62,6 +72,45 @@ void tst_ConcurrentSave::savesAtOnceLoseNothing()
                      round == "0" ? std::nullopt : std::optional<std::string>(round.toStdString()));
         }
     }
+}
+
+// Another program's save held up for seconds, in its syncs on a busy disk, is
+// waited for: the lock's bound is well beyond that.
+void tst_ConcurrentSave::saveWaitsForOneHeldUp()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    SettingsProfileStore store(home.path());
+    store.open(kCompany, kApplication);
+    QVERIFY(store.write(kSection, "Grace Period", "1"));
+    const std::string settings = QFile::encodeName(home.filePath("Ostrelle/Torpora.ini")).toStdString();
+
+    int held[2];
+    QVERIFY(::pipe(held) == 0);
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(held[0]);
+        platform::SettingsFileLock lock(settings);
+        const char taken = lock.acquire(std::chrono::milliseconds(0)) ? 'y' : 'n';
+        if (::write(held[1], &taken, 1) == 1)
+            std::this_thread::sleep_for(kHeldUp);
+        lock.release();
+        ::_exit(0);
+    }
+    ::close(held[1]);
+    char taken = 0;
+    const bool told = ::read(held[0], &taken, 1) == 1;
+    ::close(held[0]);
+
+    QElapsedTimer waited;
+    waited.start();
+    const bool saved = told && taken == 'y' && store.write(kSection, "Grace Period", "2");
+    const qint64 waitedMs = waited.elapsed();
+    ::waitpid(holder, nullptr, 0);
+
+    QVERIFY2(told && taken == 'y', "the other program did not get the lock");
+    QVERIFY2(saved, qPrintable(QStringLiteral("the save gave up after %1 ms").arg(waitedMs)));
+    QCOMPARE(store.read(kSection, "Grace Period"), std::optional<std::string>("2"));
 }
 
 QTEST_GUILESS_MAIN(tst_ConcurrentSave)
