@@ -49,7 +49,18 @@ class XDisplay(XServer):
     def find_window(self, title, process=None):
         """The first visible window (of the process, if given) whose title matches, waiting for it to appear."""
         owner = ['--pid', str(process.pid)] if process else []
-        return self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', *owner, '--name', title).split()[0]
+        deadline = time.monotonic() + STEP_TIMEOUT_S
+        while True:
+            # A window that goes away while xdotool looks at it (a closed window's frame,
+            # still being torn down by a busy window manager) ends the search with an X error.
+            search = subprocess.run(['xdotool', 'search', '--all', '--onlyvisible', *owner, '--name', title],
+                                    env={**os.environ, **self.environment}, capture_output=True, text=True,
+                                    timeout=STEP_TIMEOUT_S)
+            if search.returncode == 0 and search.stdout.split():
+                return search.stdout.split()[0]
+            if time.monotonic() > deadline:
+                raise AssertionError(f'no visible window named {title!r}: {search.stderr.strip()}')
+            time.sleep(0.1)
 
     def wait_for_property(self, window, name, accept, timeout=STEP_TIMEOUT_S):
         """Whether a window property takes a value that accept() takes, within the timeout."""
