@@ -54,6 +54,8 @@ test_packages=(
     systemd
     # private networks: an X host that does not answer, a veth pair for the activity veto tests
     iproute2
+    # scripts/test.sh --stress loads the CPUs and the disk beside the suite
+    stress-ng
 )
 
 case "${1:-}" in

@@ -22,7 +22,7 @@ namespace platform {
 // Each write either stores its value in a well-formed file, keeping everything
 // else in it, or fails and leaves every file as it was. Only regular files are
 // read or replaced; a symlink to one keeps working, its target being replaced.
-// No read or write waits for more than a second.
+// No read waits; a write waits at most kLockPatience for another's save.
 class SettingsProfileStore final : public ProfileStore {
 public:
     // configHome: the directory that holds the makers' folders, e.g. ~/.config;
@@ -42,8 +42,9 @@ public:
 
     const std::string& filePath() const { return m_filePath; }
 
-    // How long a write waits for another program's save to finish.
-    static constexpr std::chrono::milliseconds kLockPatience{1000};
+    // How long a write waits for another program's save to finish: long, as a
+    // disk busy with other work can hold a save's syncs for seconds.
+    static constexpr std::chrono::milliseconds kLockPatience{10000};
 
 private:
     // What the one reading of the file found.

@@ -82,9 +82,9 @@ void tst_Package::initTestCase()
 {
     m_dpkgDeb = QStandardPaths::findExecutable("dpkg-deb");
     if (m_dpkgDeb.isEmpty() || QStandardPaths::findExecutable("dpkg-shlibdeps").isEmpty())
-        QSKIP("dpkg-deb or dpkg-shlibdeps (dpkg-dev) is not installed");
+        QSKIP("missing package: dpkg-dev (dpkg-deb, dpkg-shlibdeps; scripts/install-deps.sh installs it)");
     if (!QFileInfo(TORPORA_CPACK_COMMAND).isExecutable())
-        QSKIP("cpack is not installed");
+        QSKIP("missing package: cmake (cpack; scripts/install-deps.sh installs it)");
 
     const QString output = m_scratch.filePath("out");
     const Run pack =
@@ -171,7 +171,7 @@ void tst_Package::passesLintian()
 {
     const QString lintian = QStandardPaths::findExecutable("lintian");
     if (lintian.isEmpty())
-        QSKIP("lintian is not installed (scripts/install-deps.sh installs it)");
+        QSKIP("missing package: lintian (scripts/install-deps.sh installs it)");
     const Run check = run(lintian, {"-EvIL", "+pedantic", m_package}, QProcess::SeparateChannels);
     QVERIFY2(check.finished, "lintian did not finish");
     // Errors and warnings, and the notes that say the binary was not built and
@@ -189,7 +189,7 @@ void tst_Package::desktopEntryIsValid()
 {
     const QString validator = QStandardPaths::findExecutable("desktop-file-validate");
     if (validator.isEmpty())
-        QSKIP("desktop-file-validate (desktop-file-utils) is not installed");
+        QSKIP("missing package: desktop-file-utils (desktop-file-validate; scripts/install-deps.sh installs it)");
     const QString path = QDir(m_root).filePath("usr/share/applications/torpora.desktop");
     const Run check = run(validator, {path});
     QVERIFY2(check.finished && check.exitCode == 0 && check.output.isEmpty(), check.output.constData());
@@ -205,7 +205,7 @@ void tst_Package::metainfoIsValid()
 {
     const QString appstreamcli = QStandardPaths::findExecutable("appstreamcli");
     if (appstreamcli.isEmpty())
-        QSKIP("appstreamcli (appstream) is not installed");
+        QSKIP("missing package: appstream (appstreamcli; scripts/install-deps.sh installs it)");
     const QString path = QDir(m_root).filePath("usr/share/metainfo/example.ostrelle.torpora.metainfo.xml");
     const Run check = run(appstreamcli, {"validate", "--no-net", "--pedantic", path});
     QVERIFY2(check.finished && check.exitCode == 0, check.output.constData());
@@ -222,7 +222,7 @@ void tst_Package::scalableIconIsTheSameDesign()
     // Rendered as the desktops render it, the SVG is the 128-pixel icon.
     const QString renderer = QStandardPaths::findExecutable("rsvg-convert");
     if (renderer.isEmpty())
-        QSKIP("rsvg-convert (librsvg2-bin) is not installed");
+        QSKIP("missing package: librsvg2-bin (rsvg-convert; scripts/install-deps.sh installs it)");
     const QString rendered = m_scratch.filePath("scalable-128.png");
     const Run render = run(renderer,
                            {"-w", "128", "-h", "128", "-o", rendered,

@@ -160,21 +160,26 @@ void tst_Startup::refusedSuspendNamesTheReason()
 void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst_data()
 {
     QTest::addColumn<bool>("unattended");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("onBattery");
+    QTest::addColumn<int>("mode");  // of the source the machine runs on; the other source's is the other mode
     QTest::addColumn<bool>("suspendAllowed");
     QTest::addColumn<bool>("hibernateAllowed");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("unattended, no hibernation") << true << 1 << true << false << true;
-    QTest::newRow("unattended, no suspend to RAM") << true << 0 << false << true << true;
-    QTest::newRow("unattended, the other mode missing") << true << 0 << true << false << false;
-    QTest::newRow("interactive, no hibernation") << false << 1 << true << false << true;
-    QTest::newRow("interactive, both there") << false << 1 << true << true << false;
+    QTest::newRow("unattended, no hibernation") << true << false << 1 << true << false << true;
+    QTest::newRow("unattended, no suspend to RAM") << true << false << 0 << false << true << true;
+    QTest::newRow("unattended, the other mode missing") << true << false << 0 << true << false << false;
+    QTest::newRow("interactive, no hibernation") << false << false << 1 << true << false << true;
+    QTest::newRow("interactive, both there") << false << false << 1 << true << true << false;
+    // On battery the battery's mode counts, not the mains mode.
+    QTest::newRow("on battery, no hibernation, mains mode disk") << true << true << 0 << true << false << false;
+    QTest::newRow("on battery, no hibernation, battery mode disk") << true << true << 1 << true << false << true;
 }
 
 void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst()
 {
     QFETCH(bool, unattended);
+    QFETCH(bool, onBattery);
     QFETCH(int, mode);
     QFETCH(bool, suspendAllowed);
     QFETCH(bool, hibernateAllowed);
@@ -182,7 +187,11 @@ void tst_Startup::modeTheSystemCannotHaveIsRefusedFirst()
 
     StartupHarness harness;
     harness.setSetting("Grace Period", 5);
-    harness.setSetting("Mains Mode", mode);
+    harness.setSetting("Battery Enable", 1);
+    harness.setSetting(onBattery ? "Battery Mode" : "Mains Mode", mode);
+    harness.setSetting(onBattery ? "Mains Mode" : "Battery Mode", 1 - mode);
+    if (onBattery)
+        harness.platform.powerStatus.set(AC_LINE_OFFLINE, BATTERY_FLAG_HIGH);
     auto& power = harness.platform.powerState;
     power.suspendAllowed = suspendAllowed;
     power.hibernateAllowed = hibernateAllowed;

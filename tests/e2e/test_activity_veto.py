@@ -90,7 +90,8 @@ class ActivityVetoTest(TorporaTestCase):
                 else:
                     self.assertEqual(reasons, [], run.stderr)
 
-    @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
+    @unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'),
+                     'missing package: xvfb or xdotool (scripts/install-deps.sh installs them)')
     def test_traffic_while_the_dialog_is_open_vetoes(self):
         # No countdown: the second the dialog is open is all the probe has.
         with XServer() as display:

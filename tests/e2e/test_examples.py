@@ -22,7 +22,7 @@ VERIFY_TIMEOUT_S = 60
 class SystemdUnitsTest(unittest.TestCase):
     def test_units_verify(self):
         if not shutil.which('systemd-analyze'):
-            self.skipTest('systemd-analyze is missing (package systemd; scripts/install-deps.sh installs it)')
+            self.skipTest('missing package: systemd (systemd-analyze; scripts/install-deps.sh installs it)')
         with tempfile.TemporaryDirectory(prefix='torpora-units-') as directory:
             # systemd looks the bare command up in its own search path, where no
             # Torpora is installed here: point it at the one just built.
@@ -44,7 +44,7 @@ class SystemdUnitsTest(unittest.TestCase):
 class PolkitRuleTest(unittest.TestCase):
     def test_rule_names_logind_actions(self):
         if not LOGIND_POLICY.exists():
-            self.skipTest(f'{LOGIND_POLICY} is missing (package systemd)')
+            self.skipTest(f'missing package: systemd ({LOGIND_POLICY}; scripts/install-deps.sh installs it)')
         known = set(re.findall(r'<action id="([^"]+)"', LOGIND_POLICY.read_text()))
         named = set(re.findall(r'"(org\.freedesktop\.login1\.[^"]+)"',
                                (EXAMPLES / '50-torpora-suspend.rules').read_text()))

@@ -49,16 +49,18 @@ class XDisplay(XServer):
     def find_window(self, title, process=None):
         """The first visible window (of the process, if given) whose title matches, waiting for it to appear."""
         owner = ['--pid', str(process.pid)] if process else []
-        # A search gives up when a window it looks at goes away meanwhile (another
-        # client's, closed beside it): only then is it asked again.
         deadline = time.monotonic() + STEP_TIMEOUT_S
         while True:
-            try:
-                return self.run('xdotool', 'search', '--sync', '--all', '--onlyvisible', *owner, '--name',
-                                title).split()[0]
-            except subprocess.CalledProcessError:
-                if time.monotonic() > deadline:
-                    raise
+            # A window that goes away while xdotool looks at it (a closed window's frame,
+            # still being torn down by a busy window manager) ends the search with an X error.
+            search = subprocess.run(['xdotool', 'search', '--all', '--onlyvisible', *owner, '--name', title],
+                                    env={**os.environ, **self.environment}, capture_output=True, text=True,
+                                    timeout=STEP_TIMEOUT_S)
+            if search.returncode == 0 and search.stdout.split():
+                return search.stdout.split()[0]
+            if time.monotonic() > deadline:
+                raise AssertionError(f'no visible window named {title!r}: {search.stderr.strip()}')
+            time.sleep(0.1)
 
     def wait_for_property(self, window, name, accept, timeout=STEP_TIMEOUT_S):
         """Whether a window property takes a value that accept() takes, within the timeout."""
@@ -204,13 +206,13 @@ class KeyboardCases:
         self.assertEqual(self.sleep_calls(), [])
 
 
-@unittest.skipIf(MISSING, f'needs {", ".join(MISSING)} (scripts/install-deps.sh installs them)')
+@unittest.skipIf(MISSING, f'missing package: the one of {", ".join(MISSING)} (scripts/install-deps.sh installs them)')
 class WithoutWindowManagerTest(KeyboardCases, TorporaTestCase):
     pass
 
 
 @unittest.skipIf(MISSING or shutil.which('openbox') is None,
-                 'needs openbox and the X tools (scripts/install-deps.sh installs them)')
+                 'missing package: openbox or the X tools (scripts/install-deps.sh installs them)')
 class WithOpenboxTest(KeyboardCases, TorporaTestCase):
     window_manager = 'openbox'
 

@@ -17,6 +17,7 @@ from pathlib import Path
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import NOT_SUSPENDED, RUN_TIMEOUT_S, TorporaTestCase, raising, tearDownModule
+from x_server import unused_display
 
 # Sets the window title, rings the bell and clears the screen on a terminal.
 HOSTILE = 'evil\x1b]2;OWNED\x07\x1b[2J'
@@ -69,10 +70,11 @@ class HostileTextTest(TorporaTestCase):
                 self.assertLessEqual(len(run.stderr.encode()), most, run.stderr[:3000])
 
     def test_executable_name_is_shown_escaped(self):
+        stale_display = self.enterContext(unused_display())
         cases = [
             # Without a display the settings dialog says so, naming the program twice.
             ('dialog', [], {}, 5, 'stderr', f'{SHOWN}: the settings dialog needs a display.'),
-            ('stale display', [], {'DISPLAY': ':77'}, 5, 'stderr',
+            ('stale display', [], {'DISPLAY': stale_display}, 5, 'stderr',
              f'{SHOWN}: the display named in DISPLAY cannot be used'),
             ('version', ['--version'], {}, 0, 'stdout', f'{SHOWN} '),
             ('help', ['--help'], {}, 0, 'stdout', f'Usage: {SHOWN} [/run]'),

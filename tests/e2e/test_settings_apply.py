@@ -24,7 +24,7 @@ from x_server import XServer
 TORPORA = None  # set from the command line
 
 # Bounds of what should take moments; only a hung program reaches them.
-STEP_TIMEOUT_S = 10
+STEP_TIMEOUT_S = 60
 MOCK_STOP_TIMEOUT_S = 10
 
 STORED = '[Settings]\nGrace%20Period=25\nMains%20Mode=0\n'
@@ -152,7 +152,7 @@ class ApplyTest(dbusmock.DBusTestCase):
         super().setUpClass()
         for tool in ('Xvfb', 'xdotool', 'xprop'):
             if not shutil.which(tool):
-                raise unittest.SkipTest(f'needs {tool} (packages xvfb, xdotool and x11-utils)')
+                raise unittest.SkipTest(f'missing package: one of xvfb, xdotool, x11-utils ({tool}; scripts/install-deps.sh installs them)')
         cls.start_system_bus()
 
     def setUp(self):
@@ -230,7 +230,8 @@ class ApplyTest(dbusmock.DBusTestCase):
     def each_display(self):
         for window_manager in (None, 'openbox'):
             if window_manager and not shutil.which(window_manager):
-                print(f'skipping the runs under {window_manager}: not installed', file=sys.stderr)
+                with self.subTest(window_manager=window_manager):
+                    self.skipTest(f'missing package: {window_manager} (scripts/install-deps.sh installs it)')
                 continue
             display = Display(window_manager)
             try:

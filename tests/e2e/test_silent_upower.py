@@ -33,7 +33,8 @@ ANSWERED_WITHIN_S = 1.5
 STEP_TIMEOUT_S = 20
 
 
-@unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'), 'needs Xvfb and xdotool')
+@unittest.skipUnless(shutil.which('Xvfb') and shutil.which('xdotool'),
+                     'missing package: xvfb or xdotool (scripts/install-deps.sh installs them)')
 class SilentUPowerTest(TorporaTestCase):
     # The display as a bare X server gives it; a subclass names a window manager.
     WINDOW_MANAGER = None
@@ -69,7 +70,8 @@ class SilentUPowerTest(TorporaTestCase):
             self.assertIsNone(process.poll(), process.stderr.read() if process.poll() is not None else '')
 
 
-@unittest.skipUnless(shutil.which('openbox') and shutil.which('xprop'), 'needs openbox and xprop')
+@unittest.skipUnless(shutil.which('openbox') and shutil.which('xprop'),
+                     'missing package: openbox or x11-utils (scripts/install-deps.sh installs them)')
 class SilentUPowerUnderOpenboxTest(SilentUPowerTest):
     WINDOW_MANAGER = 'openbox'
 

@@ -20,16 +20,12 @@ from pathlib import Path
 import test_unattended_run as e2e
 # tearDownModule is imported for unittest, which looks for it in the module it runs.
 from test_unattended_run import EXPECTED_CALLS, RUN_TIMEOUT_S, TorporaTestCase, running, tearDownModule
-from x_server import XServer
+from x_server import XServer, unused_display
 
 NO_DISPLAY_NOTICE = 'cannot be used; going on without a display.'
 DIALOG_NEEDS_DISPLAY = 'Torpora: the settings dialog needs a display.'
 # What the intermediate process of a background job exits with when the job was stopped.
 JOB_STOPPED = 99
-# A display no X server holds: Xvfb -displayfd takes the first free number below
-# 59535 and xvfb-run -a counts up from 99, so the servers of tests running beside
-# this one never get this far.
-NO_X_SERVER = ':59999'
 
 
 # Runs the command that follows in a network namespace of its own, where packets
@@ -84,13 +80,14 @@ class UnusableDisplayTest(TorporaTestCase):
 
     def test_runs_as_without_a_display(self):
         here = ((), '')
+        no_x_server = self.enterContext(unused_display())
         cases = [
-            ('no X server', {'DISPLAY': NO_X_SERVER}, here),
+            ('no X server', {'DISPLAY': no_x_server}, here),
             ('X server that never answers', {'DISPLAY': self.silent_x_server()}, here),
             ('X host that does not answer', {'DISPLAY': '10.9.9.2:0'}, unanswered_network()),
             ('no Wayland compositor', {'WAYLAND_DISPLAY': 'wayland-9'}, here),
             ('xcb asked for without DISPLAY', {'QT_QPA_PLATFORM': 'xcb'}, here),
-            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': NO_X_SERVER}, here),
+            ('xcb asked for, no X server', {'QT_QPA_PLATFORM': 'xcb', 'DISPLAY': no_x_server}, here),
             ('wayland asked for, no compositor', {'QT_QPA_PLATFORM': 'wayland'}, here),
         ]
         for name, changes, (prefix, why_not) in cases:
@@ -167,7 +164,7 @@ class InformationTest(TorporaTestCase):
 def xvfb():
     """A private X server; yields its DISPLAY."""
     if not shutil.which('Xvfb'):
-        raise unittest.SkipTest('Xvfb is not installed (scripts/install-deps.sh installs it)')
+        raise unittest.SkipTest('missing package: xvfb (scripts/install-deps.sh installs it)')
     try:
         server = XServer()
     except RuntimeError as error:
@@ -261,11 +258,11 @@ class QtOptionsTest(OnXvfbTestCase):
     def setUp(self):
         super().setUp()
         if not shutil.which('xdotool'):
-            self.skipTest('xdotool is not installed (scripts/install-deps.sh installs it)')
+            self.skipTest('missing package: xdotool (scripts/install-deps.sh installs it)')
 
     def test_options_are_ignored(self):
         cases = [
-            (['-display', ':7777', '/run'], 0),
+            (['-display', self.enterContext(unused_display()), '/run'], 0),
             (['-platform', 'offscreen', '/run'], 2),
         ]
         for arguments, grace_period in cases:
@@ -287,7 +284,7 @@ class QtOptionsTest(OnXvfbTestCase):
 
     def test_reverse_does_not_mirror_the_dialog(self):
         if not shutil.which('import'):
-            self.skipTest('ImageMagick is not installed (scripts/install-deps.sh installs it)')
+            self.skipTest('missing package: imagemagick (scripts/install-deps.sh installs it)')
         plain = self.lower_part_of_the_dialog([])
         self.assertTrue(self.lower_part_of_the_dialog(['-reverse']) == plain, 'the dialog is laid out otherwise')
 

@@ -2,8 +2,11 @@
 picks itself, since other suites run theirs at the same time, optionally with
 a window manager that is waited for."""
 
+import contextlib
 import os
+import random
 import select
+import socket
 import subprocess
 import time
 
@@ -41,6 +44,46 @@ def xdotool(display, *arguments, check=True):
     """What xdotool printed on the display, word by word."""
     return subprocess.run(['xdotool', *arguments], env=dict(os.environ, DISPLAY=display), check=check,
                           capture_output=True, text=True, timeout=STEP_TIMEOUT_S).stdout.split()
+
+
+def display_answers(number):
+    """Whether anything takes connections for the display, on its path or its abstract socket."""
+    for address in (f'/tmp/.X11-unix/X{number}', f'\0/tmp/.X11-unix/X{number}'):
+        with socket.socket(socket.AF_UNIX) as probe:
+            try:
+                probe.connect(address)
+                return True
+            except OSError:
+                pass
+    return False
+
+
+@contextlib.contextmanager
+def unused_display():
+    """The name of a display no X server holds, kept so while the context lasts.
+
+    A number is taken only when neither its socket nor its lock file is there and
+    nothing answers on it; its lock file then names this process, so that servers
+    started meanwhile (Xvfb -displayfd, xvfb-run -a) pass it over."""
+    start = random.randrange(1000, 30000)
+    for number in range(start, start + 1000):
+        if os.path.lexists(f'/tmp/.X11-unix/X{number}') or display_answers(number):
+            continue
+        lock = f'/tmp/.X{number}-lock'
+        try:
+            fd = os.open(lock, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o444)
+        except FileExistsError:
+            continue
+        try:
+            os.write(fd, b'%10d\n' % os.getpid())
+            os.close(fd)
+            # A server may have come up between the look and the lock.
+            if not display_answers(number):
+                yield f':{number}'
+                return
+        finally:
+            os.unlink(lock)
+    raise RuntimeError('no unused X display number found')
 
 
 class XServer:

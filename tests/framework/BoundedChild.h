@@ -8,7 +8,7 @@
 // hanging it. The child reports a short text, its result.
 class BoundedChild {
 public:
-    static constexpr int kBoundMs = 5000;
+    static constexpr int kBoundMs = 30000;
 
     // The operation's text, or nothing when it did not end within kBoundMs (the
     // child is killed then) or did not end normally.

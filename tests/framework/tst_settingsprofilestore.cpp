@@ -272,18 +272,9 @@ qint64 pidOfAnEndedProcess()
 
 const QByteArray kThisHost = QSysInfo::machineHostName().toUtf8();
 
-enum class Lock {
-    kNone,
-    kOfEndedProcess,
-    kBeforeRestart,
-    kHeldByLiveProcess,
-    kNamingLiveProcess,
-    kOfOtherHost,
-    kGarbage,
-    kEmpty,
-    kDirectory,
-    kFifo
-};
+// The locks a save gets past, or refuses at once; those it waits for are
+// tst_settingsfilelock's, which need not wait.
+enum class Lock { kNone, kOfEndedProcess, kBeforeRestart, kDirectory, kFifo };
 
 }  // namespace
 
@@ -453,17 +444,12 @@ void tst_SettingsProfileStore::locks_data()
     QTest::newRow("none") << Lock::kNone << true;
     QTest::newRow("of a process that has ended") << Lock::kOfEndedProcess << true;
     QTest::newRow("from before the machine restarted") << Lock::kBeforeRestart << true;
-    QTest::newRow("held by a running process") << Lock::kHeldByLiveProcess << false;
-    QTest::newRow("naming a running process") << Lock::kNamingLiveProcess << false;
-    QTest::newRow("of another host") << Lock::kOfOtherHost << false;
-    QTest::newRow("garbage") << Lock::kGarbage << false;
-    QTest::newRow("empty") << Lock::kEmpty << false;
     QTest::newRow("a directory") << Lock::kDirectory << false;
     QTest::newRow("a FIFO") << Lock::kFifo << false;
 }
 
-// A lock is taken over only when its owner is provably gone; otherwise the save
-// fails within a bounded time and changes nothing.
+// A lock is taken over when its owner is provably gone; a save that cannot have
+// the lock fails and changes nothing.
 void tst_SettingsProfileStore::locks()
 {
     QFETCH(Lock, lock);
@@ -472,7 +458,6 @@ void tst_SettingsProfileStore::locks()
     Scratch scratch;
     writeFile(scratch.settings(), kStored);
     const QByteArray bootId = QSysInfo::bootUniqueId();
-    int heldLock = -1;
     switch (lock) {
     case Lock::kNone:
         break;
@@ -481,23 +466,6 @@ void tst_SettingsProfileStore::locks()
         break;
     case Lock::kBeforeRestart:
         writeFile(scratch.lock(), lockText(::getpid(), kThisHost, "00000000-0000-0000-0000-000000000000"));
-        break;
-    case Lock::kHeldByLiveProcess:
-        writeFile(scratch.lock(), lockText(::getpid(), kThisHost, bootId));
-        heldLock = ::open(QFile::encodeName(scratch.lock()).constData(), O_RDONLY | O_CLOEXEC);
-        QVERIFY(heldLock >= 0 && ::flock(heldLock, LOCK_EX | LOCK_NB) == 0);
-        break;
-    case Lock::kNamingLiveProcess:
-        writeFile(scratch.lock(), lockText(::getpid(), kThisHost, bootId));
-        break;
-    case Lock::kOfOtherHost:
-        writeFile(scratch.lock(), lockText(pidOfAnEndedProcess(), "elsewhere.example", bootId));
-        break;
-    case Lock::kGarbage:
-        writeFile(scratch.lock(), "not a lock\n");
-        break;
-    case Lock::kEmpty:
-        writeFile(scratch.lock(), "");
         break;
     case Lock::kDirectory:
         QVERIFY(QDir().mkpath(scratch.lock()));
@@ -509,8 +477,6 @@ void tst_SettingsProfileStore::locks()
     const DirectorySnapshot before = scratch.snapshot();
 
     QCOMPARE(scratch.write(), std::optional<QByteArray>(saves ? "saved" : "failed"));
-    if (heldLock >= 0)
-        ::close(heldLock);
 
     if (saves) {
         QCOMPARE(readFile(scratch.settings()), kSaved);

@@ -162,8 +162,14 @@ void tst_ProcessCensus::seesAYoungProcessExecIntoAnEmulator()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
-    // A shell that has just forked and not yet run what it starts.
-    FixtureProcess child{"bash", 'S', platform::ticksSinceBoot(), "/usr/bin/bash"};
+    // Settled processes at lower pids take the turn, so only its start time has
+    // the young one looked at again.
+    for (int pid = 1; pid <= 10; ++pid)
+        QVERIFY(proc.addProcess(pid, process("bash", "/usr/bin/bash")));
+    // A shell that has just forked and not yet run what it starts; its start is
+    // put a minute ahead, so that it is still young however slowly the test runs.
+    const auto aMinute = static_cast<std::uint64_t>(60 * ::sysconf(_SC_CLK_TCK));
+    FixtureProcess child{"bash", 'S', platform::ticksSinceBoot() + aMinute, "/usr/bin/bash"};
     QVERIFY(proc.addProcess(800, child));
     const auto census = ProcessCensus::open(proc.root());
     QVERIFY(census);

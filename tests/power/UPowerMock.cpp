@@ -7,6 +7,7 @@ namespace {
 
 const QString kPath = QStringLiteral("/org/freedesktop/UPower");
 const QString kDisplayDevicePath = QStringLiteral("/org/freedesktop/UPower/devices/DisplayDevice");
+const QString kDevicesPath = QStringLiteral("/org/freedesktop/UPower/devices/");
 
 }  // namespace
 
@@ -104,5 +105,22 @@ bool UPowerMock::setOnBattery(bool onBattery)
     QDBusMessage message = QDBusMessage::createMethodCall(
         m_service, kPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
     message << m_service << QStringLiteral("OnBattery") << QVariant::fromValue(QDBusVariant(onBattery));
+    return call(message);
+}
+
+bool UPowerMock::addDischargingDevice(const QString& name, double percentage)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                          QStringLiteral("AddDischargingBattery"));
+    message << name << name << percentage << qint64(3600);
+    return call(message);
+}
+
+bool UPowerMock::setDevicePercentage(const QString& name, double percentage)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        m_service, kDevicesPath + name, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"));
+    message << m_service + QStringLiteral(".Device") << QStringLiteral("Percentage")
+            << QVariant::fromValue(QDBusVariant(percentage));
     return call(message);
 }

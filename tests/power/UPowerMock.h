@@ -25,6 +25,10 @@ public:
     // Sets the display device's properties, in the daemon's own types.
     bool setDisplayDevice(uint type, uint state, double percentage, bool isPresent, uint warningLevel);
     bool setOnBattery(bool onBattery);
+    // Adds a discharging battery of its own, e.g. a mouse's, at the percentage.
+    bool addDischargingDevice(const QString& name, double percentage);
+    // Changes the percentage of that device, which says so in a signal of its own.
+    bool setDevicePercentage(const QString& name, double percentage);
     // From now on the display device's properties and its path are given only
     // after the delay; the daemon's signals still go out at once.
     bool answerDisplayDeviceAfter(int delayMs);

@@ -30,12 +30,13 @@ constexpr int kSilenceMs = 4000;
 constexpr qint64 kNoWaitMs = 1000;
 constexpr int kGoneTimeoutMs = 10000;
 
-// What a read gave: the AC line status and the battery flag, and how long it took.
+// What a read gave: the AC line status, the battery flag and percentage, and how long it took.
 struct Read {
     bool ok = false;
     int acLineStatus = -1;
     int batteryFlag = -1;
     qint64 elapsedMs = 0;
+    int batteryLifePercent = -1;
 };
 
 Read timedRead(LinuxPowerStatusSource& source)
@@ -44,7 +45,8 @@ Read timedRead(LinuxPowerStatusSource& source)
     clock.start();
     SYSTEM_POWER_STATUS status;
     const bool ok = source.read(status);
-    return {ok, ok ? status.ACLineStatus : -1, ok ? status.BatteryFlag : -1, clock.elapsed()};
+    return {ok, ok ? status.ACLineStatus : -1, ok ? status.BatteryFlag : -1, clock.elapsed(),
+            ok ? status.BatteryLifePercent : -1};
 }
 
 // A window of the program's own: the watch begins with the first.
@@ -72,6 +74,7 @@ private slots:
     void waitsInVainOnlyOnce();
     void forgetsWhatUPowerSaidWhenItGoes();
     void changeHeardWhileAnAnswerIsAwaitedStands();
+    void changeOfAnotherDeviceIsNoneOfTheStatus();
 
 private:
     std::unique_ptr<PrivateBus> m_bus;
@@ -180,6 +183,26 @@ void tst_PowerStatusWatch::changeHeardWhileAnAnswerIsAwaitedStands()
     QVERIFY2(m_upower->catchUp(), qPrintable(m_upower->error()));
 
     QCOMPARE(timedRead(source).acLineStatus, 0);
+}
+
+// Every device's signals are heard; only the display device's change the status.
+void tst_PowerStatusWatch::changeOfAnotherDeviceIsNoneOfTheStatus()
+{
+    QVERIFY2(m_upower->addDischargingDevice(QStringLiteral("mouse"), 60.0), qPrintable(m_upower->error()));
+    const std::unique_ptr<platform::DialogWindow> window = openWindow();
+    LinuxPowerStatusSource source(m_bus->connection(), m_sysfs->path());
+    QCOMPARE(timedRead(source).batteryFlag, 8);
+
+    // A mouse's battery drops to 5 %; the laptop's stays charging at 60 %.
+    QVERIFY2(m_upower->setDevicePercentage(QStringLiteral("mouse"), 5.0), qPrintable(m_upower->error()));
+    QVERIFY2(m_upower->catchUp(), qPrintable(m_upower->error()));
+    m_bus->deliverSignals();
+
+    const Read read = timedRead(source);
+    QVERIFY(read.ok);
+    QCOMPARE(read.acLineStatus, 1);
+    QCOMPARE(read.batteryFlag, 8);
+    QCOMPARE(read.batteryLifePercent, 60);
 }
 
 QTEST_MAIN(tst_PowerStatusWatch)

@@ -116,6 +116,11 @@ void tst_SysfsPowerReader::reads_data()
                     {"ucsi-source-psy-USBC000:001", {{"type", "USB"}, {"online", "2"}}},
                     {"BAT0", battery("Charging", "40", "Normal")}}
         << laptop(Mains::kOnline, true, 40, Level::kNormal);
+    // A battery held at a threshold does not charge: only the supply's type tells mains.
+    QTest::newRow("USB PD charger online, battery held at a threshold")
+        << Supplies{{"ucsi-source-psy-USBC000:001", {{"type", "USB_PD"}, {"online", "1"}}},
+                    {"BAT0", battery("Not charging", "80", "Normal")}}
+        << laptop(Mains::kOnline, false, 80, Level::kNormal);
     QTest::newRow("an entry without a type") << Supplies{{"AC", mains("1")}, {"odd", {{"online", "0"}}}}
                                              << PowerObservation{.mains = Mains::kOnline};
 

@@ -30,6 +30,10 @@ SHELL_WORDS = {
     'return', 'local', 'read', 'shift', 'true', 'false', 'export', 'source', '.', 'wait', 'trap', 'declare',
     'unset', 'break', 'continue', 'eval',
 }
+# Where Debian installs programs: an ordinary user's PATH lacks the sbin folders,
+# yet the scripts run as root find chroot and debootstrap there.
+DEBIAN_PROGRAM_FOLDERS = ['/usr/local/sbin', '/usr/local/bin', '/usr/sbin', '/usr/bin', '/sbin', '/bin']
+
 # Words after which a command starts: keywords, and prefixes that name the real command after them.
 PREFIXES = {'if', 'then', 'else', 'elif', 'do', 'while', 'until', '!', '{', 'exec', 'time', 'command', 'env',
             'sudo', '"${as_root[@]}"', '${as_root[@]}'}
@@ -134,8 +138,10 @@ def owner(path):
     candidates += [re.sub(r'^/usr/(s?bin)/', r'/\1/', candidate) for candidate in candidates]
     for candidate in dict.fromkeys(candidates):
         result = subprocess.run(['dpkg-query', '-S', candidate], capture_output=True, text=True, timeout=60)
-        if result.returncode == 0:
-            return result.stdout.split(':')[0].split(',')[0].strip()
+        # A diverted file (dash's /bin/sh) is listed after the lines of its diversion.
+        owners = [line for line in result.stdout.splitlines() if not line.startswith('diversion by ')]
+        if result.returncode == 0 and owners:
+            return owners[0].split(':')[0].split(',')[0].strip()
     return None
 
 
@@ -150,7 +156,7 @@ class InstallListsTest(unittest.TestCase):
         allowed = pulled_in(tuple(sorted(name for which in lists for name in package_list(which))))
         missing = []
         for tool in sorted(tools):
-            path = tool if tool.startswith('/') else shutil.which(tool)
+            path = tool if tool.startswith('/') else shutil.which(tool, path=os.pathsep.join(DEBIAN_PROGRAM_FOLDERS))
             package = owner(path) if path else None
             if package is None:
                 missing.append(f'{tool} (not installed here)')

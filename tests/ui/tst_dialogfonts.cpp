@@ -149,7 +149,8 @@ private slots:
 void tst_DialogFonts::initTestCase()
 {
     if (g_family.isEmpty())
-        QSKIP("the font family is not installed (scripts/install-deps.sh installs it)");
+        QSKIP(qPrintable("missing package: " + qEnvironmentVariable("TORPORA_TEST_FONT_PACKAGE")
+                         + " (the font family; scripts/install-deps.sh installs it)"));
     const platform::res::DialogTemplate* settings = platform::res::findDialog(IDD_POWERSAVER_DIALOG);
     platform::QtDialogWindow window(*settings, nullptr);
     QCOMPARE(QFontInfo(window.widget()->font()).family(), g_family);

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QWidget>
+#include <cmath>
 
 #include "platform/Menu.h"
 #include "platform/ToolTips.h"
@@ -44,6 +45,7 @@ private slots:
     void lockedSettings_data();
     void lockedSettings();
     void controlsSitWhereTheTemplatePutsThem();
+    void baseUnitIsTheRoundedLetterWidth();
     void tabOrderFollowsTheTemplate();
     void tabGoesOnFromWhereTheFocusIs_data();
     void tabGoesOnFromWhereTheFocusIs();
@@ -359,6 +361,24 @@ void tst_PowerSaverDlg::controlsSitWhereTheTemplatePutsThem()
     });
 }
 
+// The horizontal base unit is the letters' average width rounded, not cut: seen
+// at the pixel sizes where that average has a fraction of a half or more.
+void tst_PowerSaverDlg::baseUnitIsTheRoundedLetterWidth()
+{
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    int roundedUp = 0;
+    for (int pixels = 8; pixels <= 40; ++pixels) {
+        QFont font(QStringLiteral("Liberation Sans"));
+        font.setPixelSize(pixels);
+        const double average = QFontMetrics(font).horizontalAdvance(letters) / 52.0;
+        if (average - std::floor(average) < 0.5)
+            continue;
+        ++roundedUp;
+        QCOMPARE(platform::DialogUnits(font).baseX(), static_cast<int>(std::ceil(average)));
+    }
+    QVERIFY2(roundedUp > 0, "no pixel size gave an average width with a fraction of a half or more");
+}
+
 void tst_PowerSaverDlg::tabOrderFollowsTheTemplate()
 {
     SettingsDialogRun run;
@@ -521,9 +541,9 @@ void tst_PowerSaverDlg::minimizedDialogDrawsItsIcon()
         picture = dialog->grab().toImage();
         dragIcon = reinterpret_cast<HICON>(window.events()->onMessage(WM_QUERYDRAGICON, 0, 0));
     });
+    // The program's icon is built in: a dialog without one is a fault, not a build without it.
+    QVERIFY2(run.dialog.m_hIcon, "the dialog loaded no icon");
     QCOMPARE(dragIcon, run.dialog.m_hIcon);
-    if (!run.dialog.m_hIcon)
-        QSKIP("the program's icon is not part of this build");
     // Only the icon is drawn, in the middle: the controls' places are plain background.
     const QColor background = picture.pixelColor(1, 1);
     const QPoint centre(picture.width() / 2, picture.height() / 2);
