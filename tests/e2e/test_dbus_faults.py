@@ -25,7 +25,7 @@ NO_REPLY = 'systemd-logind did not answer in time. (Did not receive a reply.'
 # Longer than the program waits: UPower 3 s a call, logind's list of inhibitors 10 s.
 UPOWER_SILENCE_S = 5
 LOGIND_LIST_SILENCE_S = 12
-FIRST_COUNTDOWN_LINE = 'P.C. suspending in 2 seconds. Press to quit.\n'
+FIRST_COUNTDOWN_LINE = 'P.C. suspending in 2 seconds.\n'
 
 
 def silent_for(seconds, then=''):

@@ -386,15 +386,15 @@ class CountdownTest(TorporaTestCase):
         run = self.run_torpora(Grace_Period=2, Mains_Mode=0, Mains_Nice=1)
         self.assertRun(run, 0)
         self.assertEqual(run.stderr.splitlines()[:3], [
-            'P.C. suspending in 2 seconds. Press to quit.',
-            'P.C. suspending in 1 seconds. Press to quit.',
-            'P.C. suspending in 0 seconds. Press to quit.'])
+            'P.C. suspending in 2 seconds.',
+            'P.C. suspending in 1 second.',
+            'P.C. suspending in 0 seconds.'])
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
     def test_stopping_the_job_cancels(self):
         with self.started_torpora(Grace_Period=30) as process:
             # The first line shows that the countdown, and with it the signal handling, runs.
-            self.assertEqual(process.stderr.readline(), 'P.C. suspending in 30 seconds. Press to quit.\n')
+            self.assertEqual(process.stderr.readline(), 'P.C. suspending in 30 seconds.\n')
             process.send_signal(signal.SIGTERM)
             self.assertEqual(process.wait(timeout=RUN_TIMEOUT_S), 0)
         self.assertEqual(self.sleep_calls(), [])
