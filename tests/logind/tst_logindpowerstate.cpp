@@ -156,6 +156,8 @@ private slots:
     void honoursSleepInhibitors();
     void reportsRefusal_data();
     void reportsRefusal();
+    void explainsWhyItCannot_data();
+    void explainsWhyItCannot();
     void failsWithoutLogind_data();
     void failsWithoutLogind();
 
@@ -369,6 +371,41 @@ void tst_LogindPowerState::reportsRefusal()
     QVERIFY(!logind->suspend(toDisk, force));
     QCOMPARE(QString::fromStdString(logind->failureReason()), reason);
     QCOMPARE(m_logind->calls(), calls);
+}
+
+void tst_LogindPowerState::explainsWhyItCannot_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("toDisk");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reason");  // empty: it may be asked for
+
+    // "na" is also logind's answer when sleep.conf switches the mode off.
+    QTest::newRow("suspend not had") << false << "na"
+        << "This computer cannot suspend to RAM: the kernel or the hardware does not support it, or the"
+           " administrator has switched it off. (logind answered \"na\" to CanSuspend.)";
+    QTest::newRow("hibernation not had") << true << "na"
+        << "This computer cannot hibernate: hibernation is not supported here or has been switched off by the"
+           " administrator, or there is no swap space large enough to hold the memory in use."
+           " (logind answered \"na\" to CanHibernate.)";
+    QTest::newRow("not allowed") << false << "no"
+        << "You are not allowed to suspend this computer. (logind answered \"no\" to CanSuspend.)";
+    QTest::newRow("allowed") << false << "yes" << QString();
+    QTest::newRow("after a password") << true << "challenge" << QString();
+    // clang-format on
+}
+
+void tst_LogindPowerState::explainsWhyItCannot()
+{
+    QFETCH(bool, toDisk);
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+    const QString method = toDisk ? QStringLiteral("CanHibernate") : QStringLiteral("CanSuspend");
+    m_logind->addMethod(method, {}, QStringLiteral("s"), QStringLiteral("ret = '%1'").arg(answer));
+
+    const auto logind = control();
+    QCOMPARE(logind->isAllowed(toDisk), reason.isEmpty());
+    QCOMPARE(QString::fromStdString(logind->failureReason()), reason);
 }
 
 void tst_LogindPowerState::failsWithoutLogind_data()
