@@ -51,3 +51,7 @@ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER
     -DTORPORA_FUZZ=ON -DTORPORA_BUILD_BENCHMARKS=ON -DTORPORA_WARNINGS_AS_ERRORS=ON
 cmake --build build-clang -j "$(nproc)"
 ctest --test-dir build-clang --output-on-failure -L 'unit|fuzz' -j "$(nproc)"
+
+# The Debian package on a real Debian 12 in qemu guests; it says so and skips
+# where the machine cannot build or boot them.
+scripts/check-real-system.sh

@@ -18,7 +18,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).parent))
 from guest_image import GuestImage, PASSWORD, USER  # noqa: E402
-from guest_machine import GuestFailure, GuestMachine, probe_kvm  # noqa: E402
+from guest_machine import BOOT_TIMEOUT_S, GuestFailure, GuestMachine, probe_kvm  # noqa: E402
 
 RULE = '/usr/share/doc/torpora/examples/50-torpora-suspend.rules'
 EXAMPLES = '/usr/share/doc/torpora/examples'
@@ -204,6 +204,8 @@ def serial_run(guest, grace, password):
     else:
         console.expect(r'AUTHENTICATING FOR org\.freedesktop\.login1\.suspend', 60)
         console.expect(r'Password: $', 30)
+        # The agent turns echoing off just after its prompt; a password typed sooner is shown and lost.
+        time.sleep(1)
         console.type(password + '\n')
     return console
 
@@ -238,6 +240,7 @@ def hibernates(guest):
         raise Misbehaved(f'the guest did not power off to hibernate; Torpora ended with {status}: {output[-200:]}')
     guest.monitor.execute('system_reset')
     guest.monitor.execute('cont')
+    guest.resync(BOOT_TIMEOUT_S)
     # The run's job file lives in /run: it is there after the boot only if the guest resumed.
     status, output = guest.session_job_result(job, RUN_TIMEOUT_S * 3)
     expect(status == 0, f'after resuming Torpora ended with {status}, not 0', output)

@@ -52,9 +52,13 @@ GUEST_FILES = {
     # The user's active seat session: logged in on tty1 at boot.
     'etc/systemd/system/getty@tty1.service.d/autologin.conf':
         f'[Service]\nExecStart=\nExecStart=-/sbin/agetty --autologin {USER} --noclear %I $TERM\n',
-    # The check's own console: a root shell on the first serial port.
-    'etc/systemd/system/serial-getty@ttyS0.service.d/autologin.conf':
-        '[Service]\nExecStart=\nExecStart=-/sbin/agetty --autologin root --keep-baud 115200 %I dumb\n',
+    # The check's own console: a root shell on the first serial port. It is no
+    # login session, so that logind sees the user's sessions only, as on a laptop
+    # with one user (another user's session makes polkit ask for more).
+    'etc/systemd/system/torpora-check-shell.service':
+        '[Unit]\nDescription=The check\'s root shell\n'
+        '[Service]\nExecStart=/bin/bash --login\nStandardInput=tty\nTTYPath=/dev/ttyS0\nTTYReset=yes\n'
+        'Environment=TERM=dumb HOME=/root\nWorkingDirectory=/root\nRestart=always\n',
     'etc/tmpfiles.d/torpora-check.conf': f'd {JOBS} 0777 root root -\n',
     'usr/local/bin/torpora-check-session': SESSION_RUNNER,
     f'home/{USER}/.bash_profile': '[ "$(tty)" = /dev/tty1 ] && exec /usr/local/bin/torpora-check-session\n'
@@ -62,11 +66,11 @@ GUEST_FILES = {
 }
 # The serial ports: 0 the check's root shell, 1 a login prompt, 2 the kernel's console.
 ENABLED_UNITS = {
-    'getty.target.wants/getty@tty1.service': 'getty@.service',
-    'getty.target.wants/serial-getty@ttyS0.service': 'serial-getty@.service',
-    'getty.target.wants/serial-getty@ttyS1.service': 'serial-getty@.service',
+    'getty.target.wants/getty@tty1.service': '/lib/systemd/system/getty@.service',
+    'multi-user.target.wants/torpora-check-shell.service': '/etc/systemd/system/torpora-check-shell.service',
+    'getty.target.wants/serial-getty@ttyS1.service': '/lib/systemd/system/serial-getty@.service',
 }
-MASKED_UNITS = ['serial-getty@ttyS2.service', 'apt-daily.timer', 'apt-daily-upgrade.timer', 'e2scrub_all.timer',
+MASKED_UNITS = ['serial-getty@ttyS0.service', 'serial-getty@ttyS2.service', 'apt-daily.timer', 'apt-daily-upgrade.timer', 'e2scrub_all.timer',
                 'fstrim.timer', 'man-db.timer']
 
 # Mounts what a chroot needs in a private mount namespace, then runs the command.
@@ -116,7 +120,7 @@ def package_hash(deb):
 
 def base_key():
     recipe = {'suite': SUITE, 'packages': PACKAGES, 'user': USER, 'password': PASSWORD, 'files': GUEST_FILES,
-              'enabled': ENABLED_UNITS, 'masked': MASKED_UNITS, 'size': IMAGE_SIZE, 'format': 2}
+              'enabled': ENABLED_UNITS, 'masked': MASKED_UNITS, 'size': IMAGE_SIZE, 'format': 3}
     return hashlib.sha256(json.dumps(recipe, sort_keys=True).encode()).hexdigest()[:16]
 
 
@@ -153,7 +157,7 @@ def configure(tree):
     for link, target in ENABLED_UNITS.items():
         (units / link).parent.mkdir(parents=True, exist_ok=True)
         (units / link).unlink(missing_ok=True)
-        (units / link).symlink_to(f'/lib/systemd/system/{target}')
+        (units / link).symlink_to(target)
     for unit in MASKED_UNITS:
         (units / unit).unlink(missing_ok=True)
         (units / unit).symlink_to('/dev/null')
@@ -188,8 +192,9 @@ class GuestImage:
         shutil.rmtree(tree, ignore_errors=True)
         work = Path(tempfile.mkdtemp(prefix='base-', dir=self.cache))
         self.log(f'building the base image with debootstrap ({", ".join(PACKAGES)})')
-        logged(self.cache / 'build.log', ['debootstrap', '--variant=minbase', '--include=' + ','.join(PACKAGES),
-                                          SUITE, str(work), archive_mirror()])
+        # In a mount namespace of its own: a mount that debootstrap fails to undo goes with it.
+        logged(self.cache / 'build.log', ['unshare', '--mount', '--fork', '--', 'debootstrap', '--variant=minbase',
+                                          '--include=' + ','.join(PACKAGES), SUITE, str(work), archive_mirror()])
         configure(work)
         (work / 'etc/torpora-check-base').write_text(base_key() + '\n')
         work.rename(tree)

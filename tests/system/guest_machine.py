@@ -262,12 +262,12 @@ class GuestMachine:
         self.monitor.execute('system_wakeup')
         if not self.monitor.wait_event('WAKEUP', 60):
             raise GuestFailure('the guest did not wake')
-        self.resync()
+        self.resync(60)
         return True
 
-    def resync(self):
+    def resync(self, timeout):
         """Waits until the root shell answers again: what is typed while the guest wakes can be lost."""
-        for _ in range(20):
+        for _ in range(int(timeout / 5)):
             try:
                 self.shell_console.type('\n')
                 self.shell('true', timeout=5)
