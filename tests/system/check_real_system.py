@@ -116,7 +116,7 @@ def cron_job(guest, rule):
         slept = guest.sleeps_and_wakes(CRON_TIMEOUT_S)
         expect(slept, 'the cron job did not suspend the guest')
     guest.must(f'for i in $(seq {CRON_TIMEOUT_S * 5}); do [ -e /run/torpora-check/cron.status ] && break;'
-               ' sleep 0.2; done; crontab -u alice -r', timeout=CRON_TIMEOUT_S + 30)
+               f' sleep 0.2; done; crontab -u {USER} -r', timeout=CRON_TIMEOUT_S + 30)
     status, output = guest.shell('cat /run/torpora-check/cron.status /run/torpora-check/cron.out')
     expect(status == 0, 'the cron job did not run')
     first, _, output = output.partition('\n')
@@ -153,12 +153,12 @@ def timer_logged_out(guest):
     install_user_units(guest)
     guest.must(f'loginctl enable-linger {USER} && systemctl stop getty@tty1.service')
     guest.must(f'for i in $(seq 100); do [ -z "$(loginctl show-user {USER} -p Sessions --value)" ] && break;'
-               ' sleep 0.2; done; [ -z "$(loginctl show-user alice -p Sessions --value)" ]')
+               f' sleep 0.2; done; [ -z "$(loginctl show-user {USER} -p Sessions --value)" ]')
     user = f'--machine={USER}@ --user'
     guest.shell(f'systemctl {user} daemon-reload && systemctl {user} start torpora-suspend.service',
                 timeout=RUN_TIMEOUT_S)
     status = guest.must(f'systemctl {user} show -p ExecMainStatus --value torpora-suspend.service').strip()
-    output = guest.journal(f'_SYSTEMD_USER_UNIT=torpora-suspend.service')
+    output = guest.journal('_SYSTEMD_USER_UNIT=torpora-suspend.service')
     expect_refusal(guest, int(status or -1), output, NEEDS_AUTHORISATION)
 
 

@@ -10,7 +10,6 @@ import glob
 import hashlib
 import io
 import json
-import os
 import re
 import shutil
 import subprocess
@@ -70,7 +69,8 @@ ENABLED_UNITS = {
     'multi-user.target.wants/torpora-check-shell.service': '/etc/systemd/system/torpora-check-shell.service',
     'getty.target.wants/serial-getty@ttyS1.service': '/lib/systemd/system/serial-getty@.service',
 }
-MASKED_UNITS = ['serial-getty@ttyS0.service', 'serial-getty@ttyS2.service', 'apt-daily.timer', 'apt-daily-upgrade.timer', 'e2scrub_all.timer',
+MASKED_UNITS = ['serial-getty@ttyS0.service', 'serial-getty@ttyS2.service', 'apt-daily.timer',
+                'apt-daily-upgrade.timer', 'e2scrub_all.timer',
                 'fstrim.timer', 'man-db.timer']
 
 # Mounts what a chroot needs in a private mount namespace, then runs the command.

@@ -166,8 +166,8 @@ class GuestMachine:
             '-chardev', f'socket,id=ttyS1,path={sockets["ttyS1"]},server=on,wait=off', '-serial', 'chardev:ttyS1',
             '-serial', f'file:{self.directory / "kernel-console.log"}',
         ]
-        self.qemu = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=open(self.directory / 'qemu.log', 'wb'),
-                                     stderr=subprocess.STDOUT)
+        with open(self.directory / 'qemu.log', 'wb') as log:
+            self.qemu = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
         try:
             self.monitor = Monitor(sockets['qmp'])
             self.shell_console = SerialConsole(sockets['ttyS0'], self.directory / 'ttyS0.log')
@@ -215,8 +215,8 @@ class GuestMachine:
         self.wait_for_shell()
         self.shell('systemctl is-system-running --wait', timeout=BOOT_TIMEOUT_S)
         state = f'loginctl show-user {USER} -p State --value'
-        self.must(f'for i in $(seq 600); do [ "$({state})" = active ] && break; sleep 0.2; done; [ "$({state})" = active ]',
-                  timeout=150)
+        self.must(f'for i in $(seq 600); do [ "$({state})" = active ] && break; sleep 0.2; done;'
+                  f' [ "$({state})" = active ]', timeout=150)
         status, _ = self.session_job('true', timeout=60)
         if status != 0:
             raise GuestFailure('the tty1 session runs no jobs')
