@@ -323,7 +323,9 @@ def main():
 
     failed = 0
     with concurrent.futures.ThreadPoolExecutor(options.jobs) as pool:
-        runs = [pool.submit(run_scenario, scenario, images, accelerator, run_directory) for scenario in chosen]
+        # Hibernating and resuming take longest: those start first.
+        runs = [pool.submit(run_scenario, scenario, images, accelerator, run_directory)
+                for scenario in sorted(chosen, key=lambda scenario: not scenario[3])]
         for run in concurrent.futures.as_completed(runs):
             name, passed, line = run.result()
             failed += not passed

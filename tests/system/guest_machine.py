@@ -293,7 +293,7 @@ class GuestMachine:
             (self.directory / disk).unlink(missing_ok=True)
 
 
-def probe_kvm(kernel, initrd, directory, timeout=30):
+def probe_kvm(kernel, initrd, directory, timeout=15):
     """Whether a guest kernel boots to the point of looking for its root under KVM here."""
     if not os.access('/dev/kvm', os.R_OK | os.W_OK):
         return False
