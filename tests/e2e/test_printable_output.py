@@ -44,8 +44,10 @@ class HostileTextTest(TorporaTestCase):
         self.add_logind_method('SuspendWithFlags', 't',
                                raising('org.freedesktop.DBus.Error.AccessDenied', HOSTILE))
         run = self.run_torpora(Mains_Mode=0, Mains_Nice=1)
-        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + SHOWN)
+        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED)
         self.assertPrintable(run.stderr)
+        # After the sentence that puts polkit's refusal plainly.
+        self.assertIn(f'({SHOWN})', run.stderr)
 
     def test_executable_name_is_shown_escaped(self):
         cases = [
