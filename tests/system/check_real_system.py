@@ -240,7 +240,10 @@ def hibernates(guest):
         raise Misbehaved(f'the guest did not power off to hibernate; Torpora ended with {status}: {output[-200:]}')
     guest.monitor.execute('system_reset')
     guest.monitor.execute('cont')
-    guest.resync(BOOT_TIMEOUT_S)
+    # Nothing is typed until the image is back: the kernel that boots to read it
+    # would get it, and once a run lost the root shell that way.
+    guest.wait_for_kernel_message('PM: hibernation: hibernation exit', BOOT_TIMEOUT_S)
+    guest.resync(60)
     # The run's job file lives in /run: it is there after the boot only if the guest resumed.
     status, output = guest.session_job_result(job, RUN_TIMEOUT_S * 3)
     expect(status == 0, f'after resuming Torpora ended with {status}, not 0', output)

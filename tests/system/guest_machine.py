@@ -265,6 +265,15 @@ class GuestMachine:
         self.resync(60)
         return True
 
+    def wait_for_kernel_message(self, text, timeout):
+        """Waits until the kernel's console (a file) shows text; GuestFailure after timeout."""
+        log = self.directory / 'kernel-console.log'
+        deadline = time.monotonic() + timeout
+        while text not in log.read_text(errors='replace'):
+            if time.monotonic() > deadline:
+                raise GuestFailure(f'no {text!r} on the kernel\'s console within {timeout:.0f} s')
+            time.sleep(0.5)
+
     def resync(self, timeout):
         """Waits until the root shell answers again: what is typed while the guest wakes can be lost."""
         for _ in range(int(timeout / 5)):
