@@ -48,8 +48,10 @@ test_packages=(
     desktop-file-utils
     # The package test renders the scalable icon as the desktops do.
     librsvg2-bin
-    # scripts/check-minimal-debian.sh builds its minimal image with it.
+    # scripts/check-minimal-debian.sh builds its minimal image with it, and
+    # scripts/check-real-system.sh its guest, which it boots with qemu.
     debootstrap
+    qemu-system-x86 qemu-utils
     # systemd-analyze, for the test of the example timer units
     systemd
     # private networks: an X host that does not answer, a veth pair for the activity veto tests

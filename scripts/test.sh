@@ -107,3 +107,12 @@ cmake -S . -B build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER
     -DTORPORA_FUZZ=ON -DTORPORA_BUILD_BENCHMARKS=ON -DTORPORA_WARNINGS_AS_ERRORS=ON
 cmake --build build-clang -j "$(nproc)"
 run_suite build-clang -L 'unit|fuzz' -j "$(nproc)"
+
+# The Debian package on a real Debian 12 in qemu guests; it says so and skips
+# where the machine cannot build or boot them. Its guests want a core each, so
+# on a machine of fewer than four it is left to be run by hand.
+if [ "$(nproc)" -ge 4 ]; then
+    scripts/check-real-system.sh
+else
+    echo "real system: skipped: $(nproc) cores are too few for its guests; run scripts/check-real-system.sh by hand"
+fi

@@ -57,6 +57,30 @@ std::chrono::nanoseconds steadyNow()
     return std::chrono::steady_clock::now().time_since_epoch();
 }
 
+// Off a terminal (a log, the journal, cron's mail) there is no key to press,
+// so the sentence asking for one goes.
+std::string withoutKeyHint(const std::string& label)
+{
+    const size_t at = label.find("Press ");
+    if (at == std::string::npos)
+        return label;
+    const size_t end = label.find('.', at);
+    std::string plain = label;
+    plain.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
+    return plain;
+}
+
+// The dialog's face shows the count in a box beside a fixed "seconds"; a line
+// of text reads as a sentence and counts one second in the singular.
+void makeCountAgree(std::string& label, size_t countEnd, const std::string& count)
+{
+    const std::string plural = " seconds";
+    if (count == "1" && label.compare(countEnd, plural.size(), plural) == 0)
+        label.erase(countEnd + plural.size() - 1, 1);
+}
+
 }  // namespace
 
 bool ConsoleDialogWindow::canShow(const res::DialogTemplate& dialogTemplate)
@@ -136,14 +160,16 @@ std::string ConsoleDialogWindow::line() const
             onFace += control->text();
     // The text on the button's face stands where its label leaves room for it.
     const size_t gap = label.find("--");
-    if (gap != std::string::npos)
+    if (gap != std::string::npos) {
         label.replace(gap, 2, onFace);
-    else if (!onFace.empty())
+        makeCountAgree(label, gap + onFace.size(), onFace);
+    } else if (!onFace.empty()) {
         label += " " + onFace;
+    }
     label = plainLabel(label);
     if (m_onTerminal)
-        label = withKeys(label, m_inputDescriptor >= 0 && isatty(m_inputDescriptor));
-    return label;
+        return withKeys(label, m_inputDescriptor >= 0 && isatty(m_inputDescriptor));
+    return withoutKeyHint(label);
 }
 
 void ConsoleDialogWindow::render()

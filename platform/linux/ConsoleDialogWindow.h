@@ -15,8 +15,9 @@ class TerminalInput;
 class TerminationSignals;
 
 // A dialog of one push button and read-only texts, shown on standard error as
-// one line: the button's text with the text that lies on its face. Enter on a
-// terminal, or SIGINT, SIGTERM or SIGHUP (unless ignored), presses the button.
+// one line: the button's text with the text that lies on its face, naming the
+// keys on a terminal and asking for none off it. Enter on a terminal, or
+// SIGINT, SIGTERM or SIGHUP (unless ignored), presses the button.
 class ConsoleDialogWindow final : public DialogWindowOf<ConsoleControlWindow> {
 public:
     // Whether the console can stand for this dialog: nothing in it to set or choose.

@@ -28,7 +28,7 @@ ASKING = 'Torpora: The system is being asked to suspend; it may ask for a passwo
 UPOWER_SILENCE_S = 5
 LOGIND_CHECK_SILENCE_S = 7
 LOGIND_REQUEST_SILENCE_S = 40
-FIRST_COUNTDOWN_LINE = 'P.C. suspending in 2 seconds. Press to quit.\n'
+FIRST_COUNTDOWN_LINE = 'P.C. suspending in 2 seconds.\n'
 
 
 def silent_for(seconds, then=''):

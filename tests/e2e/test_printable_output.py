@@ -45,8 +45,10 @@ class HostileTextTest(TorporaTestCase):
         self.add_logind_method('SuspendWithFlags', 't',
                                raising('org.freedesktop.DBus.Error.AccessDenied', HOSTILE))
         run = self.run_torpora(Mains_Mode=0, Mains_Nice=1)
-        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + SHOWN)
+        self.assertRun(run, 6, stderr_has=NOT_SUSPENDED)
         self.assertPrintable(run.stderr)
+        # After the sentence that puts polkit's refusal plainly.
+        self.assertIn(f'({SHOWN})', run.stderr)
 
     def test_long_texts_are_cut(self):
         # Each case: what logind is made to say, what must show, the most bytes on standard error.
@@ -54,7 +56,7 @@ class HostileTextTest(TorporaTestCase):
         many = [('sleep', f'Holder {number}', 'Why ' * 500, 'block', 1000, number) for number in range(1000)]
         cases = [
             ('error', lambda: self.add_logind_method('SuspendWithFlags', 't', raising(
-                'org.freedesktop.DBus.Error.AccessDenied', long_error)), 1, ['A long story. A long', '…\n'], 1_000),
+                'org.freedesktop.DBus.Error.AccessDenied', long_error)), 1, ['A long story. A long', '…)\n'], 1_000),
             ('inhibitors', lambda: self.logind.AddMethod(
                 e2e.LOGIND_MANAGER, 'ListInhibitors', '', 'a(ssssuu)', f'ret = {many!r}',
                 dbus_interface=e2e.dbusmock.MOCK_IFACE), 0, ['Holder 0: Why', 'Holder 4: Why', 'and 995 more.'], 3_000),

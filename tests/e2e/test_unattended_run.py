@@ -287,19 +287,26 @@ class RefusalTest(TorporaTestCase):
         self.spawn_logind()
 
     def test_logind_errors_are_reported(self):
+        busy = 'There is already a shutdown or sleep operation in progress'
+        unsupported = 'Sleep verb "hibernate" not supported'
         cases = [
-            ('org.freedesktop.login1.OperationInProgress',
-             'There is already a shutdown or sleep operation in progress', 0, 0),
-            ('org.freedesktop.DBus.Error.AccessDenied', 'Permission denied', 1, 1),
-            ('org.freedesktop.DBus.Error.NotSupported', 'Sleep verb "hibernate" not supported', 1, 0),
+            # error, its message, mode, niceness, what the reason starts with
+            ('org.freedesktop.login1.OperationInProgress', busy, 0, 0, busy),
+            # polkit's "no" (a wrong password) and its agent giving up, as logind passes them on
+            ('org.freedesktop.DBus.Error.AccessDenied', 'Permission denied', 1, 1,
+             'Authorisation to hibernate was refused: the password was wrong'),
+            ('org.freedesktop.DBus.Error.NoReply', 'Method call timed out', 0, 1,
+             'Authorisation to suspend was not given in time'),
+            ('org.freedesktop.DBus.Error.NotSupported', unsupported, 1, 0, unsupported),
         ]
-        for error_name, message, mode, nice in cases:
+        for error_name, message, mode, nice, reason in cases:
             with self.subTest(error=error_name):
                 method = 'HibernateWithFlags' if mode else 'SuspendWithFlags'
                 self.add_logind_method(method, 't', raising(error_name, message))
                 self.clear_calls()
                 run = self.run_torpora(Mains_Mode=mode, Mains_Nice=nice)
-                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + message)
+                self.assertRun(run, 6, stderr_has=NOT_SUSPENDED + reason)
+                self.assertIn(message, run.stderr)
                 self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(mode, nice)])
 
     def test_held_block_inhibitor_is_named(self):
@@ -390,15 +397,15 @@ class CountdownTest(TorporaTestCase):
         run = self.run_torpora(Grace_Period=2, Mains_Mode=0, Mains_Nice=1)
         self.assertRun(run, 0)
         self.assertEqual(run.stderr.splitlines()[:3], [
-            'P.C. suspending in 2 seconds. Press to quit.',
-            'P.C. suspending in 1 seconds. Press to quit.',
-            'P.C. suspending in 0 seconds. Press to quit.'])
+            'P.C. suspending in 2 seconds.',
+            'P.C. suspending in 1 second.',
+            'P.C. suspending in 0 seconds.'])
         self.assertEqual(self.sleep_calls(), EXPECTED_CALLS[(0, 1)])
 
     def test_stopping_the_job_cancels(self):
         with self.started_torpora(Grace_Period=30) as process:
             # The first line shows that the countdown, and with it the signal handling, runs.
-            self.assertEqual(process.stderr.readline(), 'P.C. suspending in 30 seconds. Press to quit.\n')
+            self.assertEqual(process.stderr.readline(), 'P.C. suspending in 30 seconds.\n')
             process.send_signal(signal.SIGTERM)
             self.assertEqual(process.wait(timeout=RUN_TIMEOUT_S), 0)
         self.assertEqual(self.sleep_calls(), [])

@@ -60,7 +60,7 @@ def running(executable, argv0=None):
 # Each case: what to start in scratch directory d, the countdown, and what must come of it.
 def vm_started_late(d):
     return {'late': [running(copy_of('sleep', d / 'qemu-system-x86_64'))],
-            'late_after': 'suspending in 1 seconds'}
+            'late_after': 'suspending in 1 second.'}
 
 
 def emulator_through_a_link(d):

@@ -66,9 +66,10 @@ class AbilityCheckTest(TorporaTestCase):
     def test_answers(self):
         cases = [
             # mode, CanSuspend's code, CanHibernate's code, status, stderr has, calls
-            (1, 'ret = "yes"', 'ret = "na"', 6, 'cannot hibernate: hibernation is not supported here, or there is'
-                                                ' no swap space large enough', []),
-            (0, 'ret = "na"', 'ret = "yes"', 6, 'cannot suspend to RAM', []),
+            (1, 'ret = "yes"', 'ret = "na"', 6, 'cannot hibernate: hibernation is not supported here or has been'
+                                                ' switched off by the administrator, or there is no swap space', []),
+            (0, 'ret = "na"', 'ret = "yes"', 6, 'cannot suspend to RAM: the kernel or the hardware does not support'
+                                                ' it, or the administrator has switched it off.', []),
             (1, 'ret = "yes"', 'ret = "no"', 6, 'You are not allowed to hibernate this computer.', []),
             (0, 'ret = "challenge"', 'ret = "na"', 0, '', EXPECTED_CALLS[(0, 1)]),
             (1, 'ret = "na"', 'ret = "yes"', 0, '', EXPECTED_CALLS[(1, 1)]),

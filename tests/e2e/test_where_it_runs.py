@@ -425,6 +425,8 @@ class TerminalCountdownTest(TorporaTestCase):
                     self.assertEqual(terminal.wait(), status, terminal.output)
                 self.assertEqual(self.sleep_calls(), calls)
                 self.assertIn(b'P.C. suspending in 2 seconds. Press Enter or Ctrl+C to quit.', terminal.output)
+                if calls:
+                    self.assertIn(b'P.C. suspending in 1 second. Press Enter or Ctrl+C to quit.', terminal.output)
 
     def test_enter_on_a_terminal_that_is_not_the_controlling_one(self):
         # No job control applies to such a terminal, so it is read at once.

@@ -156,6 +156,8 @@ private slots:
     void honoursSleepInhibitors();
     void reportsRefusal_data();
     void reportsRefusal();
+    void explainsWhyItCannot_data();
+    void explainsWhyItCannot();
     void failsWithoutLogind_data();
     void failsWithoutLogind();
     void saysWhileTheAnswerIsComing_data();
@@ -325,10 +327,26 @@ void tst_LogindPowerState::reportsRefusal_data()
     QTest::newRow("operation in progress")
         << "SuspendWithFlags" << "t" << raising(QStringLiteral("org.freedesktop.login1.OperationInProgress"), busy)
         << false << false << busy << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
-    QTest::newRow("access denied")
-        << "HibernateWithFlags" << "t"
-        << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Permission denied"))
-        << true << true << "Permission denied" << QStringList{"HibernateWithFlags 16"};
+    // What logind sends back when polkit says no, or its agent gives up waiting for a password.
+    const QString denied =
+        raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Permission denied"));
+    const QString refused = QStringLiteral(" was refused: the password was wrong, or polkit does not allow it here."
+                                           " (Permission denied)");
+    const QString unanswered =
+        raising(QStringLiteral("org.freedesktop.DBus.Error.NoReply"), QStringLiteral("Method call timed out"));
+    const QString notInTime =
+        QStringLiteral("Authorisation to suspend was not given in time: polkit asked for a password and no answer came.");
+    const QString pastABlock =
+        QStringLiteral(" Going ahead past another program's block needs an administrator's password, or a polkit"
+                       " rule such as the example 50-torpora-suspend.rules that comes with Torpora.");
+    QTest::newRow("access denied") << "HibernateWithFlags" << "t" << denied << true << true
+                                   << "Authorisation to hibernate" + refused << QStringList{"HibernateWithFlags 16"};
+    QTest::newRow("no password in time, applications first")
+        << "SuspendWithFlags" << "t" << unanswered << false << false << notInTime + " (Method call timed out)"
+        << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
+    QTest::newRow("no administrator's password in time, just do it")
+        << "SuspendWithFlags" << "t" << unanswered << false << true
+        << notInTime + pastABlock + " (Method call timed out)" << QStringList{"SuspendWithFlags 16"};
     QTest::newRow("not supported")
         << "HibernateWithFlags" << "t"
         << raising(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"),
@@ -341,9 +359,8 @@ void tst_LogindPowerState::reportsRefusal_data()
         << raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("Invalid flags parameter"))
         << false << false << "Invalid flags parameter" << QStringList{"ListInhibitors", "SuspendWithFlags 1"};
     QTest::newRow("plain call refused after the fallback")
-        << "Suspend" << "b"
-        << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Permission denied"))
-        << false << true << "Permission denied" << QStringList{"SuspendWithFlags 16", "Suspend true"};
+        << "Suspend" << "b" << denied << false << true << "Authorisation to suspend" + refused
+        << QStringList{"SuspendWithFlags 16", "Suspend true"};
     QTest::newRow("inhibitors not listed")
         << "ListInhibitors" << ""
         << raising(QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"), QStringLiteral("Listing denied"))
@@ -371,6 +388,41 @@ void tst_LogindPowerState::reportsRefusal()
     QVERIFY(!logind->suspend(toDisk, force));
     QCOMPARE(QString::fromStdString(logind->failureReason()), reason);
     QCOMPARE(m_logind->calls(), calls);
+}
+
+void tst_LogindPowerState::explainsWhyItCannot_data()
+{
+    // clang-format off
+    QTest::addColumn<bool>("toDisk");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("reason");  // empty: it may be asked for
+
+    // "na" is also logind's answer when sleep.conf switches the mode off.
+    QTest::newRow("suspend not had") << false << "na"
+        << "This computer cannot suspend to RAM: the kernel or the hardware does not support it, or the"
+           " administrator has switched it off. (logind answered \"na\" to CanSuspend.)";
+    QTest::newRow("hibernation not had") << true << "na"
+        << "This computer cannot hibernate: hibernation is not supported here or has been switched off by the"
+           " administrator, or there is no swap space large enough to hold the memory in use."
+           " (logind answered \"na\" to CanHibernate.)";
+    QTest::newRow("not allowed") << false << "no"
+        << "You are not allowed to suspend this computer. (logind answered \"no\" to CanSuspend.)";
+    QTest::newRow("allowed") << false << "yes" << QString();
+    QTest::newRow("after a password") << true << "challenge" << QString();
+    // clang-format on
+}
+
+void tst_LogindPowerState::explainsWhyItCannot()
+{
+    QFETCH(bool, toDisk);
+    QFETCH(QString, answer);
+    QFETCH(QString, reason);
+    const QString method = toDisk ? QStringLiteral("CanHibernate") : QStringLiteral("CanSuspend");
+    m_logind->addMethod(method, {}, QStringLiteral("s"), QStringLiteral("ret = '%1'").arg(answer));
+
+    const auto logind = control();
+    QCOMPARE(logind->isAllowed(toDisk), reason.isEmpty());
+    QCOMPARE(QString::fromStdString(logind->failureReason()), reason);
 }
 
 void tst_LogindPowerState::failsWithoutLogind_data()

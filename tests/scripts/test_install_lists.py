@@ -174,7 +174,8 @@ class InstallListsTest(unittest.TestCase):
 
     def test_both_lists_cover_the_tests_fuzzing_and_benchmarks(self):
         tools = set(UNSEEN_TEST_TOOLS)
-        for script in ('scripts/test.sh', 'bench/run.sh', 'scripts/install-deps.sh', 'scripts/check-minimal-debian.sh'):
+        for script in ('scripts/test.sh', 'bench/run.sh', 'scripts/install-deps.sh', 'scripts/check-minimal-debian.sh',
+                       'scripts/check-real-system.sh'):
             tools.update(tool for tool in shell_commands(SOURCE / script) if '/' not in tool or tool.startswith('/'))
         sources = [path for directory in ('tests', 'bench') for path in (SOURCE / directory).rglob('*')
                    if path.suffix in ('.cpp', '.h', '.py') or path.name == 'CMakeLists.txt']

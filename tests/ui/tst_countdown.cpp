@@ -237,9 +237,9 @@ void tst_Countdown::consoleShowsEachCount()
     const size_t length = std::fread(buffer, 1, sizeof buffer - 1, output);
     std::fclose(output);
     QCOMPARE(QString::fromUtf8(buffer, static_cast<qsizetype>(length)),
-             QString("P.C. suspending in 2 seconds. Press to quit.\n"
-                     "P.C. suspending in 1 seconds. Press to quit.\n"
-                     "P.C. suspending in 0 seconds. Press to quit.\n"));
+             QString("P.C. suspending in 2 seconds.\n"
+                     "P.C. suspending in 1 second.\n"
+                     "P.C. suspending in 0 seconds.\n"));
 }
 
 void tst_Countdown::terminationSignalCancelsOnTheConsole()

@@ -1,5 +1,7 @@
 #include "platform/linux/logind/LogindSleepRequest.h"
 
+#include "platform/linux/logind/OutsideText.h"
+
 #include <utility>
 
 namespace platform {
@@ -16,6 +18,16 @@ constexpr int kRequestTimeoutMs = 30'000;
 
 const QString kUnknownMethod = QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod");
 const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kAccessDenied = QStringLiteral("org.freedesktop.DBus.Error.AccessDenied");
+const QString kNoReply = QStringLiteral("org.freedesktop.DBus.Error.NoReply");
+const QString kBusService = QStringLiteral("org.freedesktop.DBus");
+
+// An error that logind itself sends back, rather than one made on this side
+// (no sender) or by the bus (the bus's own name).
+bool isFromLogind(const QDBusMessage& reply)
+{
+    return !reply.service().isEmpty() && reply.service() != kBusService;
+}
 }  // namespace
 
 LogindSleepRequest::LogindSleepRequest(const LogindManager& manager, bool toDisk, bool skipInhibitors,
@@ -43,8 +55,31 @@ std::optional<std::string> LogindSleepRequest::send() const
     }
 
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return LogindManager::errorText(reply, kRequestTimeoutMs);
+        return reasonForRefusal(reply);
     return std::nullopt;
+}
+
+std::string LogindSleepRequest::reasonForRefusal(const QDBusMessage& reply) const
+{
+    if (!isFromLogind(reply))
+        return LogindManager::errorText(reply, kRequestTimeoutMs);
+    const std::string what = m_toDisk ? "hibernate" : "suspend";
+    const std::string raw = " (" + outsideText(reply.errorMessage()) + ")";
+    // logind passes polkit's "no" on as a bare "Permission denied".
+    if (reply.errorName() == kAccessDenied)
+        return "Authorisation to " + what + " was refused: the password was wrong, or polkit does not allow it"
+            + " here." + raw;
+    // logind's own question to polkit ran out while polkit's agent waited for a password.
+    if (reply.errorName() == kNoReply) {
+        std::string reason =
+            "Authorisation to " + what + " was not given in time: polkit asked for a password and no answer came.";
+        if (m_skipInhibitors)
+            reason +=
+                " Going ahead past another program's block needs an administrator's password, or a"
+                " polkit rule such as the example 50-torpora-suspend.rules that comes with Torpora.";
+        return reason + raw;
+    }
+    return LogindManager::errorText(reply, kRequestTimeoutMs);
 }
 
 }  // namespace platform

@@ -22,6 +22,9 @@ public:
     std::optional<std::string> send() const;
 
 private:
+    // A refusal in words: polkit's answers are put plainly, others as the bus gives them.
+    std::string reasonForRefusal(const QDBusMessage& reply) const;
+
     const LogindManager& m_manager;
     bool m_toDisk;
     bool m_skipInhibitors;

@@ -24,12 +24,16 @@ std::optional<std::string> SleepAbilityCheck::reasonItCannot() const
         return std::nullopt;
     const QString answer = reply.arguments().at(0).toString();
     const std::string asked = " (logind answered \"" + outsideText(answer) + "\" to " + method.toStdString() + ".)";
+    // logind says "na" both for what the machine cannot do and for what its
+    // sleep.conf switches off (AllowSuspend=no, AllowHibernation=no).
     if (answer == QLatin1String("na")) {
         if (m_toDisk)
-            return "This computer cannot hibernate: hibernation is not supported here, or there is no swap"
-                   " space large enough to hold the memory in use."
+            return "This computer cannot hibernate: hibernation is not supported here or has been switched off"
+                   " by the administrator, or there is no swap space large enough to hold the memory in use."
                 + asked;
-        return "This computer cannot suspend to RAM: the kernel or the hardware does not support it." + asked;
+        return "This computer cannot suspend to RAM: the kernel or the hardware does not support it, or the"
+               " administrator has switched it off."
+            + asked;
     }
     if (answer == QLatin1String("no"))
         return std::string("You are not allowed to ") + (m_toDisk ? "hibernate" : "suspend") + " this computer."
