@@ -13,7 +13,6 @@ namespaces (no root) the rows say they were not measured.
 """
 
 import argparse
-import os
 import statistics
 import subprocess
 import sys
@@ -21,7 +20,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from measure import RUN_TIMEOUT_S, Figure, PrivateBus, Run, absolute_row, benchmark_counters, write_settings
+from measure import RUN_TIMEOUT_S, Figure, PrivateBus, Run, absolute_row, benchmark_counters, run_environment
 
 # The goals of these rows: ratios to the bare dialog, and times in ms.
 QUIET_IDLE_GOAL = 1.1
@@ -102,13 +101,7 @@ def inside(arguments):
     figures = []
     bus = PrivateBus()
     with tempfile.TemporaryDirectory(prefix='torpora-bench-load-') as scratch, bus as bus_address:
-        write_settings(Path(scratch, 'config'))
-        runtime = Path(scratch, 'runtime')
-        runtime.mkdir(mode=0o700)
-        environment = {name: value for name, value in os.environ.items()
-                       if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS')}
-        environment.update(QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=str(Path(scratch, 'config')),
-                           XDG_RUNTIME_DIR=str(runtime), DBUS_SYSTEM_BUS_ADDRESS=bus_address)
+        environment = run_environment(scratch, bus_address)
         seconds = arguments.idle_seconds
         quiet = idle_figure(f'idle cost, dialog open {seconds} s, both probes on, quiet namespace', QUIET_IDLE_GOAL,
                             dialogs, seconds)

@@ -224,6 +224,19 @@ def write_settings(config_home):
         f'{name.replace(" ", "%20")}={value}\n' for name, value in SETTINGS.items()))
 
 
+def run_environment(scratch, bus_address):
+    """The environment of the runs: their settings and runtime folder in scratch, none
+    of this session's displays or bus, and the private system bus."""
+    write_settings(Path(scratch, 'config'))
+    runtime = Path(scratch, 'runtime')
+    runtime.mkdir(mode=0o700)
+    environment = {name: value for name, value in os.environ.items()
+                   if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS')}
+    environment.update(QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=str(Path(scratch, 'config')),
+                       XDG_RUNTIME_DIR=str(runtime), DBUS_SYSTEM_BUS_ADDRESS=bus_address)
+    return environment
+
+
 class PrivateBus(dbusmock.DBusTestCase):
     """A private system bus with UPower on mains, charging its one battery."""
 
@@ -312,13 +325,7 @@ def main():
     bus = PrivateBus()
     with tempfile.TemporaryDirectory(prefix='torpora-bench-') as scratch, bus as bus_address, \
             x_server() as (display, why_not):
-        write_settings(Path(scratch, 'config'))
-        runtime = Path(scratch, 'runtime')
-        runtime.mkdir(mode=0o700)
-        environment = {name: value for name, value in os.environ.items()
-                       if name not in ('DISPLAY', 'WAYLAND_DISPLAY', 'DBUS_SESSION_BUS_ADDRESS')}
-        environment.update(QT_QPA_PLATFORM='offscreen', XDG_CONFIG_HOME=str(Path(scratch, 'config')),
-                           XDG_RUNTIME_DIR=str(runtime), DBUS_SYSTEM_BUS_ADDRESS=bus_address)
+        environment = run_environment(scratch, bus_address)
 
         x_display.environment['DISPLAY'] = display
         x_display.not_measured = why_not
