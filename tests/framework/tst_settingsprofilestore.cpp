@@ -1,10 +1,8 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,13 +12,13 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringEncoder>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "platform/linux/SettingsProfileStore.h"
 #include "tests/framework/BoundedChild.h"
 #include "tests/framework/DirectorySnapshot.h"
+#include "tests/framework/LockFixture.h"
 
 using platform::SettingsProfileStore;
 
@@ -33,20 +31,6 @@ const QByteArray kUtf8Mark = "\xEF\xBB\xBF";
 QByteArray utf16(const QByteArray& text, QStringConverter::Encoding encoding)
 {
     return QStringEncoder(encoding)(QString::fromUtf8(text));
-}
-
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(content), content.size());
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void makeLink(const QString& target, const QString& link)
@@ -255,27 +239,6 @@ void makeSettingsFile(Kind kind, const Scratch& scratch)
     }
 }
 
-// A lock left at Torpora.ini.lock, in the lines a lock file holds.
-QByteArray lockText(qint64 pid, const QByteArray& host, const QByteArray& bootId)
-{
-    return QByteArray::number(pid) + "\nTorpora\n" + host + '\n' + QSysInfo::machineUniqueId() + '\n' + bootId + '\n';
-}
-
-qint64 pidOfAnEndedProcess()
-{
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
-const QByteArray kThisHost = QSysInfo::machineHostName().toUtf8();
-
-// The locks a save gets past, or refuses at once; those it waits for are
-// tst_settingsfilelock's, which need not wait.
-enum class Lock { kNone, kOfEndedProcess, kBeforeRestart, kDirectory, kFifo };
-
 }  // namespace
 
 class tst_SettingsProfileStore final : public QObject {
@@ -436,6 +399,8 @@ void tst_SettingsProfileStore::handEditedValues()
     QCOMPARE(scratch.read(), std::optional<QByteArray>(read));
 }
 
+// The locks a save gets past, or refuses at once; those it waits for are
+// tst_settingsfilelock's, which need not wait.
 void tst_SettingsProfileStore::locks_data()
 {
     QTest::addColumn<Lock>("lock");
@@ -457,23 +422,9 @@ void tst_SettingsProfileStore::locks()
 
     Scratch scratch;
     writeFile(scratch.settings(), kStored);
-    const QByteArray bootId = QSysInfo::bootUniqueId();
-    switch (lock) {
-    case Lock::kNone:
-        break;
-    case Lock::kOfEndedProcess:
-        writeFile(scratch.lock(), lockText(pidOfAnEndedProcess(), kThisHost, bootId));
-        break;
-    case Lock::kBeforeRestart:
-        writeFile(scratch.lock(), lockText(::getpid(), kThisHost, "00000000-0000-0000-0000-000000000000"));
-        break;
-    case Lock::kDirectory:
-        QVERIFY(QDir().mkpath(scratch.lock()));
-        break;
-    case Lock::kFifo:
-        makeFifo(scratch.lock());
-        break;
-    }
+    const LockFixture laidOut(lock, scratch.lock());
+    if (QTest::currentTestFailed())
+        return;
     const DirectorySnapshot before = scratch.snapshot();
 
     QCOMPARE(scratch.write(), std::optional<QByteArray>(saves ? "saved" : "failed"));
