@@ -20,15 +20,7 @@ import tempfile
 import time
 from pathlib import Path
 
-from measure import RUN_TIMEOUT_S, Figure, PrivateBus, Run, absolute_row, benchmark_counters, run_environment
-
-# The goals of these rows: ratios to the bare dialog, and times in ms.
-QUIET_IDLE_GOAL = 1.1
-LOADED_IDLE_GOAL = 1.2
-SAMPLE_MEDIAN_GOAL_MS = 1
-PROBE_SHARE_GOAL_PCT = 0.5
-CENSUS_GOAL_MS = 0.5
-LATENCY_GOAL_MS = 500
+from measure import RUN_TIMEOUT_S, Figure, PrivateBus, absolute_row, benchmark_counters, run_environment
 
 CHURN_MS = 200
 # The census looks at a process on every census for its first 2 s; the load's own
@@ -75,6 +67,7 @@ def inside(arguments):
     dialogs = build / 'bench' / 'dialog'
     perfstats = build / 'bench' / 'perfstats'
     rows = []
+    missed = []
 
     # Alone here, the census sees the load's processes and its own.
     census_ms = []
@@ -83,19 +76,19 @@ def inside(arguments):
         census_ms.append(entry['real_time'] * {'ns': 1e-6, 'us': 1e-3, 'ms': 1}[entry['time_unit']])
     rows.append(absolute_row(f'process census, 10,000 processes, a pid handed out since the last '
                              f'(min/median/max {spread(census_ms)})', statistics.median(census_ms), 'ms',
-                             CENSUS_GOAL_MS))
+                             'census among 10,000 ms', missed))
     samples = [benchmark_counters([perfstats / 'bench_churn'], 'BM_SampleAfterOpenings') for _ in range(arguments.runs)]
     medians = [entry['median_ms'] for entry in samples]
     shares = [entry['share_pct'] for entry in samples]
     rows.append(absolute_row(f'statistics sample after connections opened (a busy server, 2 per sample; medians '
                              f'{spread(medians)}, worst {max(entry["max_ms"] for entry in samples):.3g} ms)',
-                             statistics.median(medians), 'ms', SAMPLE_MEDIAN_GOAL_MS))
+                             statistics.median(medians), 'ms', 'sample after openings ms', missed))
     rows.append(absolute_row(f'probes\' share of one core under that churn ({spread(shares)} %)',
-                             statistics.median(shares), '%', PROBE_SHARE_GOAL_PCT))
+                             statistics.median(shares), '%', 'probes share of a core %', missed))
     latency = benchmark_counters([build / 'bench' / 'probe' / 'bench_probe'], 'BM_DetectionLatencyNewConnectionUnderChurn')
     rows.append(absolute_row(f'detection latency, new connection, a connection opened every {CHURN_MS} ms '
                              f'(median {latency["median_ms"]:.0f} ms; worst of 30)', latency['max_ms'], 'ms',
-                             LATENCY_GOAL_MS))
+                             'detection latency ms', missed))
     print('measured the sample and the census', file=sys.stderr)
 
     figures = []
@@ -103,28 +96,31 @@ def inside(arguments):
     with tempfile.TemporaryDirectory(prefix='torpora-bench-load-') as scratch, bus as bus_address:
         environment = run_environment(scratch, bus_address)
         seconds = arguments.idle_seconds
-        quiet = idle_figure(f'idle cost, dialog open {seconds} s, both probes on, quiet namespace', QUIET_IDLE_GOAL,
+        quiet = idle_figure(f'idle cost, dialog open {seconds} s, both probes on, quiet namespace',
+                            'idle cost, quiet namespace',
                             dialogs, seconds)
         for _ in range(arguments.runs):
             quiet.run_pair(environment)
         figures.append(quiet)
         print(f'measured {quiet.name}', file=sys.stderr)
         for title, *load in LOADS:
-            figure = idle_figure(f'idle cost, the same, {title}', LOADED_IDLE_GOAL, dialogs, seconds)
+            figure = idle_figure(f'idle cost, the same, {title}', 'idle cost, loaded machine', dialogs, seconds)
             with MachineLoad(perfstats / 'bench_machine_load', *load):
                 for _ in range(arguments.runs):
                     figure.run_pair(environment)
             figures.append(figure)
             print(f'measured {figure.name}', file=sys.stderr)
 
-    print('| figure | Torpora | baseline | ratio | goal | met |')
+    print('| figure | Torpora | baseline | ratio (min / median / max) | goal | met |')
     print('|---|---|---|---|---|---|')
     for figure in figures:
-        ratios = [ours / theirs for ours, theirs in figure.pairs]
-        print(figure.row().replace(' × |', f' × ({spread(ratios)}) |', 1))
+        print(figure.row())
+        if not figure.held():
+            missed.append(figure.name)
     for row in rows:
         print(row)
     print(f'\nMedians of {arguments.runs} runs each, with min/median/max; ratios are pairwise.')
+    print('Every goal measured holds.' if not missed else 'Goals missed: ' + '; '.join(missed) + '.')
 
 
 def main():

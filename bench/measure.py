@@ -59,6 +59,12 @@ GOALS = {
     'Apply latency ms': 200,
     'settings read, small file ms': 1,
     'settings read, 1 MiB file ms': 50,
+    # bench/load.py's rows: the probes as the machine gets busy.
+    'idle cost, quiet namespace': 1.1,
+    'idle cost, loaded machine': 1.2,
+    'sample after openings ms': 1,
+    'probes share of a core %': 0.5,
+    'census among 10,000 ms': 0.5,
 }
 
 SETTINGS = {
