@@ -338,14 +338,19 @@ private:
 
 void tst_ProcessCensus::followsNewProcessesUnderTheRealProcRoot()
 {
-    // Here the census lists only the pids handed out since it last listed; it must
-    // count as a census that lists them all. Each pair of counts is taken at once, as
-    // other programs on the machine may start emulators too.
+    // Here the census lists only the pids allocated since it last listed; it must
+    // count as a census that lists them all. Other programs on the machine start and
+    // end emulators too, between the two counts of a pair: a pair is taken again a
+    // few times, while a process the census missed stays missed in every pair.
     const auto census = ProcessCensus::open("/proc");
     QVERIFY(census);
     const auto countsAsAFullListing = [&] {
-        const std::uint32_t counted = census->countVirtualMachines();
-        return counted == ProcessCensus::open("/proc")->countVirtualMachines();
+        for (int pair = 0; pair < 20; ++pair) {
+            const std::uint32_t counted = census->countVirtualMachines();
+            if (counted == ProcessCensus::open("/proc")->countVirtualMachines())
+                return true;
+        }
+        return false;
     };
     QVERIFY(countsAsAFullListing());
     {
