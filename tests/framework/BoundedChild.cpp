@@ -1,5 +1,6 @@
 #include "tests/framework/BoundedChild.h"
 
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -46,4 +47,13 @@ std::optional<QByteArray> BoundedChild::run(const std::function<QByteArray()>& o
     if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
     return result;
+}
+
+void BoundedChild::becomeNobody()
+{
+    constexpr uid_t kNobody = 65534;
+    if (::geteuid() == 0
+        && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
+            || ::setresuid(kNobody, kNobody, kNobody) != 0))
+        ::_exit(3);
 }

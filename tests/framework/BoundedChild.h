@@ -13,4 +13,9 @@ public:
     // The operation's text, or nothing when it did not end within kBoundMs (the
     // child is killed then) or did not end normally.
     static std::optional<QByteArray> run(const std::function<QByteArray()>& operation);
+
+    // For an operation that must meet a file as someone it does not belong to
+    // (root reads every file, whatever its permissions): when this process is
+    // root, the child goes on as user nobody.
+    static void becomeNobody();
 };

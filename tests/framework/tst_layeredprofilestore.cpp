@@ -9,6 +9,7 @@
 
 #include "platform/linux/LayeredProfileStore.h"
 #include "platform/linux/SettingsProfileStore.h"
+#include "tests/framework/BoundedChild.h"
 
 using platform::LayeredProfileStore;
 using platform::SettingsProfileStore;
@@ -184,10 +185,10 @@ void tst_LayeredProfileStore::unreadableSystemFile()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    if (kind == "unreadable" && ::geteuid() == 0)
-        QSKIP("root reads any file");
 
     Scene scene;
+    // The store looks as nobody there, who may pass through the folders.
+    QCOMPARE(::chmod(QFile::encodeName(scene.root.path()).constData(), 0755), 0);
     writeFile(scene.user(), "[Settings]\nGrace%20Period=25\n");
     writeFile(scene.system(1), "[Settings]\nGrace Period=5\n");
     if (kind == "directory") {
@@ -200,11 +201,15 @@ void tst_LayeredProfileStore::unreadableSystemFile()
         if (kind == "unreadable")
             QCOMPARE(::chmod(QFile::encodeName(scene.system(2)).constData(), 0), 0);
     }
-    const std::unique_ptr<LayeredProfileStore> store = scene.store();
-    const std::optional<platform::ProfileStore::Unreadable> unreadable = store->unreadable();
-    QVERIFY(unreadable);
-    QCOMPARE(QString::fromStdString(unreadable->location), scene.system(2));
-    QCOMPARE(QString::fromStdString(unreadable->reason), reason);
+    const std::optional<QByteArray> said = BoundedChild::run([&] {
+        if (kind == "unreadable")
+            BoundedChild::becomeNobody();
+        const std::optional<platform::ProfileStore::Unreadable> unreadable = scene.store()->unreadable();
+        if (!unreadable)
+            return QByteArray("readable");
+        return QByteArray::fromStdString(unreadable->location + ": " + unreadable->reason);
+    });
+    QCOMPARE(said, std::optional<QByteArray>(QFile::encodeName(scene.system(2)) + ": " + reason.toUtf8()));
 }
 
 void tst_LayeredProfileStore::systemDirectories_data()

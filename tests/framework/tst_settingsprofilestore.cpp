@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -67,17 +66,6 @@ std::string nativePath(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
-// For a child that must meet the file as someone it does not belong to: root
-// reads every file, whatever its permissions.
-void becomeNobody()
-{
-    constexpr uid_t kNobody = 65534;
-    if (::geteuid() == 0
-        && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
-            || ::setresuid(kNobody, kNobody, kNobody) != 0))
-        ::_exit(3);
-}
-
 // A home with the maker's folder, a store on it, and the store's operations run
 // in a child process with a bound.
 struct Scratch {
@@ -99,7 +87,7 @@ struct Scratch {
     {
         return BoundedChild::run([&] {
             if (asNobody)
-                becomeNobody();
+                BoundedChild::becomeNobody();
             const std::optional<std::string> value = store.read("Settings", entry);
             return value ? "value:" + QByteArray::fromStdString(*value) : QByteArray("none");
         });
@@ -109,7 +97,7 @@ struct Scratch {
     {
         return BoundedChild::run([&] {
             if (asNobody)
-                becomeNobody();
+                BoundedChild::becomeNobody();
             const std::optional<SettingsProfileStore::Unreadable> found = store.unreadable();
             if (!found)
                 return QByteArray("readable");
@@ -122,7 +110,7 @@ struct Scratch {
     {
         return BoundedChild::run([&] {
             if (asNobody)
-                becomeNobody();
+                BoundedChild::becomeNobody();
             return QByteArray(store.write("Settings", "Grace Period", value) ? "saved" : "failed");
         });
     }
