@@ -275,18 +275,43 @@ SCENARIOS = [
 ]
 
 
+# Guests that never come up are the emulator's, not the package's: under TCG on a
+# busy machine a guest kernel now and then stalls in its boot. Such a scenario
+# boots once more in a fresh snapshot; a scenario that booted is never repeated.
+BOOT_TRIES = 2
+
+
+def boot(images, accelerator, directory, swap):
+    """A guest ready for its scenario, or the GuestFailure of its boot."""
+    guest = GuestMachine(*images, directory, accelerator, swap=swap)
+    try:
+        guest.wait_until_ready()
+    except BaseException:
+        guest.close()
+        raise
+    return guest
+
+
 def run_scenario(scenario, images, accelerator, run_directory):
     name, _, function, swap = scenario
-    directory = Path(run_directory) / name
-    directory.mkdir()
     started = time.monotonic()
     guest = None
+    boot_failures = []
     try:
-        guest = GuestMachine(*images, directory, accelerator, swap=swap)
-        guest.wait_until_ready()
+        for attempt in range(1, BOOT_TRIES + 1):
+            directory = Path(run_directory) / (name if attempt == 1 else f'{name}-boot{attempt}')
+            directory.mkdir()
+            try:
+                guest = boot(images, accelerator, directory, swap)
+                break
+            except GuestFailure as failure:
+                boot_failures.append(f'{failure} (logs in {directory})')
+                if attempt == BOOT_TRIES:
+                    return name, False, 'FAILED (the guest did not boot): ' + '; then '.join(boot_failures)
         booted = time.monotonic() - started
         function(guest)
-        return name, True, f'passed ({booted:.0f} s to boot, {time.monotonic() - started:.0f} s in all)'
+        again = f'; booted again after: {boot_failures[0]}' if boot_failures else ''
+        return name, True, f'passed ({booted:.0f} s to boot, {time.monotonic() - started:.0f} s in all{again})'
     except Misbehaved as failure:
         return name, False, f'FAILED: {failure}'
     except GuestFailure as failure:
@@ -303,7 +328,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument('--deb', type=Path)
     parser.add_argument('--cache', default='/var/cache/torpora-real-system')
-    parser.add_argument('--jobs', type=int, default=max(1, (os.cpu_count() or 2) // 2))
+    # A guest's two processors each keep a core busy under TCG; a third core per
+    # guest is left for the host, so that no guest kernel stalls for want of one.
+    parser.add_argument('--jobs', type=int, default=max(1, (os.cpu_count() or 3) // 3))
     parser.add_argument('--only', nargs='*', default=[])
     parser.add_argument('--list', action='store_true')
     options = parser.parse_args()
