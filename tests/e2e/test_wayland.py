@@ -199,9 +199,11 @@ class FullscreenWindowTest(SwayTestCase):
     def setUp(self):
         super().setUp()
         self.notices = self.spawn('notification_daemon')
-        self.sway.start(['foot'])
-        terminal = self.sway.wait_for_view(lambda view: view['app_id'] == 'foot' and view['fullscreen_mode'])
-        self.assertIsNotNone(terminal, 'the terminal did not go fullscreen')
+        # The terminal runs a command of its own: its user's login shell may be nologin, which ends it at once.
+        terminal_process = self.sway.start(['foot', 'sleep', 'infinity'])
+        terminal = self.sway.wait_for_view(lambda view: view['app_id'] == 'foot' and view['fullscreen_mode'],
+                                           terminal_process)
+        self.assertIsNotNone(terminal, f'the terminal did not go fullscreen (its status: {terminal_process.poll()})')
 
     def test_countdown_behind_a_fullscreen_window_reaches_the_user(self):
         with self.torpora_environment(Grace_Period=30, Mains_Mode=0, Mains_Nice=1) as environment:
