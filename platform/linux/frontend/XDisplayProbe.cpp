@@ -55,7 +55,7 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
         xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
         const char usable = xcb_connection_has_error(connection) == 0 ? 1 : 0;
         [[maybe_unused]] const ssize_t written = write(answer[1], &usable, 1);
-        // Holds the connection until let go, or until the program is gone.
+        // Holds the connection until released, or until the program is gone.
         char byte;
         while (read(hold[0], &byte, 1) < 0 && errno == EINTR) {}
         _exit(0);

@@ -6,7 +6,7 @@
 namespace platform {
 
 // A connection to an X server, made to find out whether it can be used. It is
-// held until let go: an X server with no client left resets itself, which
+// held until released: an X server with no client left resets itself, which
 // would hold up the connection that follows by tens of milliseconds.
 class XDisplayProbe {
 public:

@@ -158,11 +158,11 @@ ProcessCensus::~ProcessCensus()
 
 std::uint32_t ProcessCensus::countVirtualMachines()
 {
-    // While no pid has been handed out there is no new process to find, and the
+    // While no pid has been allocated there is no new process to find, and the
     // known ones are gone through as if listed: those that have ended drop out when
     // they are looked at, the rest count as before. A process is listed a moment
-    // after its pid is handed out, so a pid is listed at two censuses: the one that
-    // sees it handed out, and the next.
+    // after its pid is allocated, so a pid is listed at two censuses: the one that
+    // sees it allocated, and the next.
     const std::optional<pid_t> lastPid = readLastPid();
     if (!lastPid || lastPid != m_lastPidBefore) {
         if (canListOnlyNew(lastPid))
@@ -279,7 +279,7 @@ std::optional<pid_t> ProcessCensus::readLastPid() const
     const std::optional<std::string_view> read = readProcFileAt(::dirfd(m_procDirectory), "loadavg", buffer);
     if (!read || read->empty())
         return std::nullopt;
-    // "0.52 0.58 0.59 2/286 12345": the last field is the pid handed out last.
+    // "0.52 0.58 0.59 2/286 12345": the last field is the pid allocated last.
     std::string_view text = *read;
     while (text.ends_with('\n'))
         text.remove_suffix(1);

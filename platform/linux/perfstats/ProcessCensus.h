@@ -16,10 +16,10 @@ namespace platform {
 // Counts the running DOS emulators and virtual machines under a proc root, by the
 // name of each process and by the base name of its executable.
 //
-// A census lists the processes whenever a pid has been handed out lately (the
+// A census lists the processes whenever a pid has been allocated lately (the
 // kernel's last pid in loadavg; without it, every time). Under the kernel's proc
 // file system, which places each pid's entry by the pid, it lists only the pids
-// handed out since the last census, and all of them again only when the pids have
+// allocated since the last census, and all of them again only when the pids have
 // wrapped around or the known processes have grown well past the last full
 // listing (processes that ended are dropped only when looked at). It reads
 // a process's files only when it needs to: when it is new (a pid not listed before,
@@ -81,7 +81,7 @@ private:
     std::vector<Listed> m_listing;
     std::vector<Process> m_known;
     std::vector<Process> m_next;
-    // The last pid handed out at the previous census and at the one before.
+    // The last pid allocated at the previous census and at the one before.
     std::optional<pid_t> m_lastPid;
     std::optional<pid_t> m_lastPidBefore;
     // Where the next turn of looking again at settled processes starts.
@@ -89,7 +89,7 @@ private:
     // The first process the last census counted; its name is read only when asked for.
     std::optional<pid_t> m_firstCounted;
     // Whether the directory is the kernel's proc file system of this PID namespace,
-    // where the pids handed out since a census can be listed on their own.
+    // where the pids allocated since a census can be listed on their own.
     bool m_listsByLastPid = false;
     // The position of a pid's entry less the pid; absent when the directory places
     // its entries otherwise.

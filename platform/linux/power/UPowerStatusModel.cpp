@@ -159,7 +159,8 @@ void UPowerStatusModel::askProperties(const QString& devicePath, unsigned genera
             const QDBusPendingReply<QVariantMap> reply = *call;
             if (reply.isValid() && !m_changedWhileAsking)
                 into = reply.value();
-            // What the signals told stands; the whole status is asked for once more.
+            // A signal came while asking: the answers may be older than what it said, so
+            // they are dropped and the whole status is asked for again.
             if (m_answersAwaited == 0 && m_changedWhileAsking)
                 refresh();
         };

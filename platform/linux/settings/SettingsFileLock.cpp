@@ -58,7 +58,7 @@ bool SettingsFileLock::acquire(std::chrono::milliseconds patience)
         FileDescriptor abandoned;
         switch (inspect(abandoned)) {
         case Found::kVanished:
-            // Taken and let go in between: try again at once, within the bound.
+            // Acquired and released in between: retry at once, within the bound.
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
             continue;
@@ -95,7 +95,7 @@ SettingsFileLock::Found SettingsFileLock::inspect(FileDescriptor& abandoned) con
         return Found::kNoLockFile;
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0)
         return Found::kKept;
-    // Its owner may have let it go and another taken its place in between.
+    // Its owner may have released it and another acquired it in between.
     if (!isStillAt(file.get(), path))
         return Found::kVanished;
 
