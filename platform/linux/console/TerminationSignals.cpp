@@ -22,15 +22,17 @@ void onTerminationSignal(int signal)
 
 TerminationSignals::TerminationSignals(std::function<void()> onSignal) : m_onSignal(std::move(onSignal))
 {
-    if (pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    std::optional<Pipe> opened = Pipe::open(O_CLOEXEC | O_NONBLOCK);
+    if (!opened)
         return;
-    m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
+    m_pipe = std::move(*opened);
+    m_notifier = std::make_unique<QSocketNotifier>(m_pipe.readEnd.get(), QSocketNotifier::Read);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
         char buffer[16];
-        while (read(m_pipe[0], buffer, sizeof buffer) > 0) {}
+        while (read(m_pipe.readEnd.get(), buffer, sizeof buffer) > 0) {}
         m_onSignal();
     });
-    g_signalPipe = m_pipe[1];
+    g_signalPipe = m_pipe.writeEnd.get();
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
@@ -45,14 +47,11 @@ TerminationSignals::TerminationSignals(std::function<void()> onSignal) : m_onSig
 
 TerminationSignals::~TerminationSignals()
 {
-    if (m_pipe[0] < 0)
+    if (!m_pipe.readEnd.isOpen())
         return;
     for (size_t i = 0; i < std::size(kSignals); ++i)
         sigaction(kSignals[i], &m_previous[i], nullptr);
     g_signalPipe = -1;
-    m_notifier.reset();
-    close(m_pipe[0]);
-    close(m_pipe[1]);
 }
 
 }  // namespace platform

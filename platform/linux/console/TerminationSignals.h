@@ -4,6 +4,8 @@
 #include <memory>
 #include <signal.h>
 
+#include "platform/linux/posix/Pipe.h"
+
 namespace platform {
 
 // While it exists, SIGINT, SIGTERM and SIGHUP no longer end the process but call
@@ -20,7 +22,8 @@ private:
     static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
     std::function<void()> m_onSignal;
-    int m_pipe[2] = {-1, -1};
+    Pipe m_pipe;
+    // Before the pipe goes, it stops watching.
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_previous[3] = {};
 };

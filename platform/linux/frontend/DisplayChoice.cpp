@@ -14,6 +14,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/linux/posix/FileDescriptor.h"
+
 namespace platform {
 namespace {
 
@@ -74,15 +76,13 @@ bool waylandDisplayAnswers(const std::string& name, const std::string& runtimeDi
     if (path.size() >= sizeof address.sun_path)
         return false;
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    const int socketDescriptor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (socketDescriptor < 0)
+    const FileDescriptor socketDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!socketDescriptor.isOpen())
         return false;
     // A compositor says nothing until spoken to: a socket that takes the
     // connection is one that listens.
-    const int connected = connect(socketDescriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address);
-    const bool listening = connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
-    close(socketDescriptor);
-    return listening;
+    const int connected = connect(socketDescriptor.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    return connected == 0 || errno == EAGAIN || errno == EINPROGRESS;
 }
 
 void addOnce(std::vector<std::string>& names, const std::string& name)

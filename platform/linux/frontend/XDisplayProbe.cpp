@@ -2,33 +2,15 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "platform/linux/posix/ChildWatch.h"
+#include "platform/linux/posix/DeadlinePoll.h"
+#include "platform/linux/posix/Pipe.h"
+
 namespace platform {
-namespace {
-
-// Waits until the descriptor can be read or the deadline passes.
-bool readableBefore(int descriptor, std::chrono::steady_clock::time_point deadline)
-{
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd waiting{descriptor, POLLIN, 0};
-        const int ready = poll(&waiting, 1, static_cast<int>(left.count()));
-        if (ready > 0)
-            return true;
-        if (ready == 0 || errno != EINTR)
-            return false;
-    }
-}
-
-}  // namespace
 
 XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds bound)
 {
@@ -36,37 +18,32 @@ XDisplayProbe::XDisplayProbe(const std::string& name, std::chrono::milliseconds 
         return;
     // Name lookup, the TCP connect and the X handshake can each hang; a child
     // does them all, and is given up on when it takes too long.
-    int answer[2];
-    int hold[2];
-    if (pipe2(answer, O_CLOEXEC) != 0)
+    std::optional<Pipe> answer = Pipe::open(O_CLOEXEC);
+    if (!answer)
         return;
-    if (pipe2(hold, O_CLOEXEC) != 0) {
-        close(answer[0]);
-        close(answer[1]);
+    std::optional<Pipe> hold = Pipe::open(O_CLOEXEC);
+    if (!hold)
         return;
-    }
     const auto deadline = std::chrono::steady_clock::now() + bound;
     m_child = fork();
     if (m_child < 0)
         m_forkError = errno;
     if (m_child == 0) {
-        close(answer[0]);
-        close(hold[1]);
+        answer->readEnd.reset();
+        hold->writeEnd.reset();
         xcb_connection_t* connection = xcb_connect(name.c_str(), nullptr);
         const char usable = xcb_connection_has_error(connection) == 0 ? 1 : 0;
-        [[maybe_unused]] const ssize_t written = write(answer[1], &usable, 1);
+        [[maybe_unused]] const ssize_t written = write(answer->writeEnd.get(), &usable, 1);
         // Holds the connection until released, or until the program is gone.
         char byte;
-        while (read(hold[0], &byte, 1) < 0 && errno == EINTR) {}
+        while (read(hold->readEnd.get(), &byte, 1) < 0 && errno == EINTR) {}
         _exit(0);
     }
-    close(answer[1]);
-    close(hold[0]);
-    m_hold = hold[1];
+    answer->writeEnd.reset();
+    m_hold = std::move(hold->writeEnd);
     char usable = 0;
-    if (m_child > 0 && readableBefore(answer[0], deadline) && read(answer[0], &usable, 1) == 1)
+    if (m_child > 0 && readableBefore(answer->readEnd.get(), deadline) && read(answer->readEnd.get(), &usable, 1) == 1)
         m_answered = usable == 1;
-    close(answer[0]);
     if (!m_answered)
         letGo();
 }
@@ -78,13 +55,11 @@ XDisplayProbe::~XDisplayProbe()
 
 void XDisplayProbe::letGo()
 {
-    if (m_hold >= 0)
-        close(m_hold);
-    m_hold = -1;
+    m_hold.reset();
     if (m_child <= 0)
         return;
     kill(m_child, SIGKILL);
-    while (waitpid(m_child, nullptr, 0) < 0 && errno == EINTR) {}
+    ChildWatch::reap(m_child);
     m_child = -1;
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <sys/types.h>
 
+#include "platform/linux/posix/FileDescriptor.h"
+
 namespace platform {
 
 // A connection to an X server, made to find out whether it can be used. It is
@@ -29,7 +31,7 @@ private:
     bool m_answered = false;
     int m_forkError = 0;
     pid_t m_child = -1;
-    int m_hold = -1;  // the child holds the connection while this is open
+    FileDescriptor m_hold;  // the child holds the connection while this is open
 };
 
 }  // namespace platform

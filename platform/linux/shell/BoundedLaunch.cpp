@@ -7,12 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
+#include <memory>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "platform/linux/posix/ChildWatch.h"
 
 extern char** environ;
 
@@ -75,37 +76,30 @@ BoundedLaunch::Outcome outcomeOf(int status)
 }
 
 // Reaps a child that outlived the wait once it ends, so that it leaves no zombie.
-void reapLater(pid_t pid, int processFd)
+void reapLater(pid_t pid, FileDescriptor processFd)
 {
-    if (!QCoreApplication::instance()) {
-        close(processFd);
+    if (!QCoreApplication::instance())
         return;
-    }
-    auto* notifier = new QSocketNotifier(processFd, QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid, processFd] {
+    auto watched = std::make_shared<FileDescriptor>(std::move(processFd));
+    auto* notifier = new QSocketNotifier(watched->get(), QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, pid, watched] {
         waitpid(pid, nullptr, WNOHANG);
         notifier->setEnabled(false);
-        close(processFd);
+        watched->reset();
         notifier->deleteLater();
     });
 }
 
-// Waits with a child's pidfd, which becomes readable when the child ends.
-BoundedLaunch::Outcome waitWithProcessFd(pid_t pid, int processFd, std::chrono::milliseconds bound)
+// Waits with the child's pidfd.
+BoundedLaunch::Outcome waitWatching(pid_t pid, ChildWatch& watch, std::chrono::milliseconds bound)
 {
-    pollfd entry{processFd, POLLIN, 0};
-    int ready;
-    do
-        ready = poll(&entry, 1, static_cast<int>(bound.count()));
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0) {
-        reapLater(pid, processFd);
+    if (!watch.endsBefore(std::chrono::steady_clock::now() + bound)) {
+        reapLater(pid, watch.takeProcessFd());
         return BoundedLaunch::Outcome::kStillRunning;
     }
-    close(processFd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
-    return outcomeOf(status);
+    // Where SIGCHLD is ignored the kernel reaps the child and its status is lost;
+    // having ended within the bound, it counts as succeeded.
+    return outcomeOf(ChildWatch::reap(pid).value_or(0));
 }
 
 // Without pidfds (kernels before 5.3) the child is asked after now and then.
@@ -132,8 +126,8 @@ BoundedLaunch::Outcome BoundedLaunch::run(const QString& program, const QStringL
     const pid_t pid = spawn(program, arguments, environment);
     if (pid < 0)
         return Outcome::kNotStarted;
-    const int processFd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
-    return processFd >= 0 ? waitWithProcessFd(pid, processFd, bound) : waitByPolling(pid, bound);
+    ChildWatch watch(pid);
+    return watch.watching() ? waitWatching(pid, watch, bound) : waitByPolling(pid, bound);
 }
 
 }  // namespace platform
