@@ -1,133 +1,17 @@
 // The logind back-end against python-dbusmock's logind on a private bus.
 #include <memory>
 
-#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusServiceWatcher>
-#include <QProcess>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QtTest>
 
 #include "platform/linux/logind/LogindPowerStateControl.h"
+#include "tests/dbus/LogindMock.h"
+#include "tests/dbus/PrivateBus.h"
 
 namespace {
 
 const QString kLogindService = QStringLiteral("org.freedesktop.login1");
-const QString kLogindPath = QStringLiteral("/org/freedesktop/login1");
-const QString kManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
-// python3-dbusmock is packaged for the system's interpreter only.
-const QString kPython = QStringLiteral("/usr/bin/python3");
-// Bounds the waits for the helper processes to come up and go.
-constexpr int kStartTimeoutMs = 20'000;
-
-// A dbus-daemon of the test's own, ended with the test.
-class PrivateBus {
-public:
-    explicit PrivateBus(const QString& connectionName) : m_connectionName(connectionName)
-    {
-        m_daemon.start(QStandardPaths::findExecutable(QStringLiteral("dbus-daemon")),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address")});
-        m_daemon.setReadChannel(QProcess::StandardOutput);
-        while (!m_daemon.canReadLine() && m_daemon.waitForReadyRead(kStartTimeoutMs)) {}
-        m_address = QString::fromUtf8(m_daemon.readLine()).trimmed();
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(m_connectionName);
-        m_daemon.terminate();
-        m_daemon.waitForFinished(kStartTimeoutMs);
-    }
-
-    bool isUp() const { return !m_address.isEmpty(); }
-    QString address() const { return m_address; }
-    QDBusConnection connection() const { return QDBusConnection::connectToBus(m_address, m_connectionName); }
-
-private:
-    QString m_connectionName;
-    QProcess m_daemon;
-    QString m_address;
-};
-
-// dbusmock's logind template, reached through the mock's own interface.
-class LogindMock {
-public:
-    explicit LogindMock(const PrivateBus& bus) : m_bus(bus.connection())
-    {
-        QDBusServiceWatcher watcher(kLogindService, m_bus, QDBusServiceWatcher::WatchForRegistration);
-        QSignalSpy registered(&watcher, &QDBusServiceWatcher::serviceRegistered);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
-        m_server.setProcessEnvironment(environment);
-        m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_server.start(kPython,
-                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--system"),
-                        QStringLiteral("--template"), QStringLiteral("logind")});
-        if (!m_bus.interface()->isServiceRegistered(kLogindService))
-            registered.wait(kStartTimeoutMs);
-    }
-    ~LogindMock()
-    {
-        m_server.terminate();
-        m_server.waitForFinished(kStartTimeoutMs);
-    }
-
-    bool isUp() const { return m_bus.interface()->isServiceRegistered(kLogindService); }
-
-    // Back to the template as loaded, with an empty call log.
-    void reset() const
-    {
-        mockCall(QStringLiteral("Reset"), {});
-        mockCall(QStringLiteral("ClearCalls"), {});
-    }
-
-    // Adds or replaces a manager method; code is the mock's Python body.
-    void addMethod(const QString& name, const QString& inSignature, const QString& outSignature,
-                   const QString& code) const
-    {
-        mockCall(QStringLiteral("AddMethod"), {kManagerInterface, name, inSignature, outSignature, code});
-    }
-
-    // The calls logind received, each as its name and its arguments.
-    QStringList calls() const
-    {
-        QStringList calls;
-        const QDBusMessage reply = mockCall(QStringLiteral("GetCalls"), {});
-        const auto log = reply.arguments().value(0).value<QDBusArgument>();
-        log.beginArray();
-        while (!log.atEnd()) {
-            quint64 timestamp = 0;
-            QString method;
-            QVariantList arguments;
-            log.beginStructure();
-            log >> timestamp >> method >> arguments;
-            log.endStructure();
-            QStringList words{method};
-            for (const QVariant& argument : arguments)
-                words.append(argument.toString());
-            calls.append(words.join(QLatin1Char(' ')));
-        }
-        log.endArray();
-        return calls;
-    }
-
-private:
-    QDBusMessage mockCall(const QString& method, const QVariantList& arguments) const
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(kLogindService, kLogindPath, kMockInterface, method);
-        message.setArguments(arguments);
-        const QDBusMessage reply = m_bus.call(message, QDBus::Block, kStartTimeoutMs);
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            qWarning() << "mock call" << method << "failed:" << reply.errorMessage();
-        return reply;
-    }
-
-    QDBusConnection m_bus;
-    QProcess m_server;
-};
 
 QString raising(const QString& errorName, const QString& message)
 {
@@ -173,21 +57,23 @@ private:
 
 void tst_LogindPowerState::initTestCase()
 {
-    m_bus = std::make_unique<PrivateBus>(QStringLiteral("logind-test"));
-    QVERIFY2(m_bus->isUp(), "dbus-daemon did not start");
+    m_bus = std::make_unique<PrivateBus>();
+    QVERIFY2(m_bus->start(), qPrintable(m_bus->error()));
     m_logind = std::make_unique<LogindMock>(*m_bus);
-    QVERIFY2(m_logind->isUp(), "the logind mock did not come up; is python3-dbusmock installed?");
+    QVERIFY2(m_logind->start(), qPrintable(m_logind->error()));
 }
 
 void tst_LogindPowerState::init()
 {
-    m_logind->reset();
+    QVERIFY2(m_logind->reset(), qPrintable(m_logind->error()));
 }
 
 void tst_LogindPowerState::addMethodsWithFlags(const QString& code) const
 {
-    m_logind->addMethod(QStringLiteral("SuspendWithFlags"), QStringLiteral("t"), {}, code);
-    m_logind->addMethod(QStringLiteral("HibernateWithFlags"), QStringLiteral("t"), {}, code);
+    QVERIFY2(m_logind->addMethod(QStringLiteral("SuspendWithFlags"), QStringLiteral("t"), {}, code),
+             qPrintable(m_logind->error()));
+    QVERIFY2(m_logind->addMethod(QStringLiteral("HibernateWithFlags"), QStringLiteral("t"), {}, code),
+             qPrintable(m_logind->error()));
 }
 
 std::unique_ptr<platform::LogindPowerStateControl> tst_LogindPowerState::control() const
@@ -303,8 +189,9 @@ void tst_LogindPowerState::honoursSleepInhibitors()
     QFETCH(QString, reason);
     QFETCH(QStringList, calls);
     addMethodsWithFlags({});
-    m_logind->addMethod(QStringLiteral("ListInhibitors"), {}, QStringLiteral("a(ssssuu)"),
-                        returningInhibitors(inhibitors));
+    QVERIFY2(m_logind->addMethod(QStringLiteral("ListInhibitors"), {}, QStringLiteral("a(ssssuu)"),
+                                 returningInhibitors(inhibitors)),
+             qPrintable(m_logind->error()));
 
     const auto logind = control();
     QCOMPARE(logind->suspend(false, force), suspended);
@@ -382,7 +269,7 @@ void tst_LogindPowerState::reportsRefusal()
     addMethodsWithFlags(
         QStringLiteral("if args[0] & 16: ")
         + raising(QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs"), QStringLiteral("Invalid flags parameter")));
-    m_logind->addMethod(method, inSignature, {}, code);
+    QVERIFY2(m_logind->addMethod(method, inSignature, {}, code), qPrintable(m_logind->error()));
 
     const auto logind = control();
     QVERIFY(!logind->suspend(toDisk, force));
@@ -418,7 +305,8 @@ void tst_LogindPowerState::explainsWhyItCannot()
     QFETCH(QString, answer);
     QFETCH(QString, reason);
     const QString method = toDisk ? QStringLiteral("CanHibernate") : QStringLiteral("CanSuspend");
-    m_logind->addMethod(method, {}, QStringLiteral("s"), QStringLiteral("ret = '%1'").arg(answer));
+    QVERIFY2(m_logind->addMethod(method, {}, QStringLiteral("s"), QStringLiteral("ret = '%1'").arg(answer)),
+             qPrintable(m_logind->error()));
 
     const auto logind = control();
     QCOMPARE(logind->isAllowed(toDisk), reason.isEmpty());
@@ -448,8 +336,8 @@ void tst_LogindPowerState::failsWithoutLogind()
     QDBusConnection connection =
         QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("no-bus"));
     if (busReachable) {
-        emptyBus = std::make_unique<PrivateBus>(QStringLiteral("empty-bus"));
-        QVERIFY(emptyBus->isUp());
+        emptyBus = std::make_unique<PrivateBus>();
+        QVERIFY2(emptyBus->start(), qPrintable(emptyBus->error()));
         connection = emptyBus->connection();
     }
 

@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "platform/linux/power/LinuxPowerStatusSource.h"
-#include "tests/power/PrivateBus.h"
-#include "tests/power/UPowerMock.h"
+#include "tests/dbus/PrivateBus.h"
+#include "tests/dbus/UPowerMock.h"
 
 using platform::LinuxPowerStatusSource;
 

@@ -13,12 +13,12 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
-#include "tests/power/LogindMock.h"
+#include "tests/dbus/LogindMock.h"
+#include "tests/dbus/PrivateBus.h"
+#include "tests/dbus/UPowerMock.h"
 #include "tests/power/ModalRun.h"
-#include "tests/power/PrivateBus.h"
 #include "tests/power/RecordingWindow.h"
 #include "tests/power/SysfsTree.h"
-#include "tests/power/UPowerMock.h"
 
 using platform::PowerBroadcaster;
 using Events = std::vector<WPARAM>;

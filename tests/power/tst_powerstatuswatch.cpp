@@ -12,8 +12,8 @@
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
-#include "tests/power/PrivateBus.h"
-#include "tests/power/UPowerMock.h"
+#include "tests/dbus/PrivateBus.h"
+#include "tests/dbus/UPowerMock.h"
 
 using platform::LinuxPowerStatusSource;
 

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "platform/linux/frontend/QtApplicationObject.h"
-#include "tests/power/PrivateBus.h"
+#include "tests/dbus/PrivateBus.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "platform/linux/power/LinuxPowerStatusSource.h"
 #include "platform/linux/power/PowerBroadcaster.h"
 #include "res/resource.h"
-#include "tests/power/PrivateBus.h"
-#include "tests/power/UPowerMock.h"
+#include "tests/dbus/PrivateBus.h"
+#include "tests/dbus/UPowerMock.h"
 #include "tests/ui/SettingsDialogRun.h"
 
 using platform::fake::FakeUser;

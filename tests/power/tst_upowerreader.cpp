@@ -4,9 +4,9 @@
 #include <QTest>
 
 #include "platform/linux/power/UPowerReader.h"
+#include "tests/dbus/PrivateBus.h"
+#include "tests/dbus/UPowerMock.h"
 #include "tests/power/PowerObservationText.h"
-#include "tests/power/PrivateBus.h"
-#include "tests/power/UPowerMock.h"
 
 using platform::PowerObservation;
 using platform::UPowerReader;

@@ -1,4 +1,4 @@
-#include "tests/power/UPowerMock.h"
+#include "tests/dbus/UPowerMock.h"
 
 #include <QDBusArgument>
 #include <QDBusVariant>

@@ -1,4 +1,4 @@
-#include "tests/power/PrivateBus.h"
+#include "tests/dbus/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

@@ -27,6 +27,8 @@ public:
 protected:
     // Sends a call to the mock; false with error() set when it failed.
     bool call(const QDBusMessage& message);
+    // Sends a call to the mock and returns its answer; error() is set when it failed.
+    QDBusMessage ask(const QDBusMessage& message);
 
     QDBusConnection m_bus;
     const QString m_service;

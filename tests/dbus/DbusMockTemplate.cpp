@@ -1,4 +1,4 @@
-#include "tests/power/DbusMockTemplate.h"
+#include "tests/dbus/DbusMockTemplate.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -7,7 +7,7 @@
 #include <QProcessEnvironment>
 #include <QTimer>
 
-#include "tests/power/PrivateBus.h"
+#include "tests/dbus/PrivateBus.h"
 
 namespace {
 
@@ -84,9 +84,13 @@ bool DbusMockTemplate::catchUp()
 
 bool DbusMockTemplate::call(const QDBusMessage& message)
 {
+    return ask(message).type() == QDBusMessage::ReplyMessage;
+}
+
+QDBusMessage DbusMockTemplate::ask(const QDBusMessage& message)
+{
     const QDBusMessage reply = m_bus.call(message);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return true;
-    m_error = reply.errorMessage();
-    return false;
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        m_error = reply.errorMessage();
+    return reply;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "tests/power/DbusMockTemplate.h"
+#include "tests/dbus/DbusMockTemplate.h"
 
 // The daemon's numbers for a device's Type, State and WarningLevel.
 namespace upower {
