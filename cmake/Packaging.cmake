@@ -69,7 +69,7 @@ install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/torpora.desktop DESTINATION 
 install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/example.ostrelle.torpora.metainfo.xml DESTINATION share/metainfo)
 # Suspending on a schedule: the systemd user units and a polkit rule, to copy from.
 install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/examples/ DESTINATION share/doc/torpora/examples)
-get_target_property(TORPORA_PICTURE_DIRECTORY torpora_pictures PICTURE_DIRECTORY)
+get_target_property(TORPORA_PICTURE_DIRECTORY torpora_pictures DRAWN_DIRECTORY)
 foreach(size 16 32 48 64 128)
     install(FILES ${TORPORA_PICTURE_DIRECTORY}/torpora-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps
