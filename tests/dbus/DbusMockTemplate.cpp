@@ -87,6 +87,11 @@ bool DbusMockTemplate::call(const QDBusMessage& message)
     return ask(message).type() == QDBusMessage::ReplyMessage;
 }
 
+QDBusMessage DbusMockTemplate::mockMessage(const QString& path, const QString& method) const
+{
+    return QDBusMessage::createMethodCall(m_service, path, QStringLiteral("org.freedesktop.DBus.Mock"), method);
+}
+
 QDBusMessage DbusMockTemplate::ask(const QDBusMessage& message)
 {
     const QDBusMessage reply = m_bus.call(message);

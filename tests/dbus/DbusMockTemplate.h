@@ -29,6 +29,9 @@ protected:
     bool call(const QDBusMessage& message);
     // Sends a call to the mock and returns its answer; error() is set when it failed.
     QDBusMessage ask(const QDBusMessage& message);
+    // A call to the mock's own interface, which changes what the template serves,
+    // on the object at path.
+    QDBusMessage mockMessage(const QString& path, const QString& method) const;
 
     QDBusConnection m_bus;
     const QString m_service;

@@ -7,7 +7,6 @@ namespace {
 
 const QString kManagerPath = QStringLiteral("/org/freedesktop/login1");
 const QString kManagerInterface = QStringLiteral("org.freedesktop.login1.Manager");
-const QString kMockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 
 }  // namespace
 
@@ -65,7 +64,7 @@ QStringList LogindMock::calls()
 
 QDBusMessage LogindMock::mockCall(const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kManagerPath, kMockInterface, method);
+    QDBusMessage message = mockMessage(kManagerPath, method);
     message.setArguments(arguments);
     return ask(message);
 }

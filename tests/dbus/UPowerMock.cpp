@@ -18,8 +18,7 @@ UPowerMock::UPowerMock(const PrivateBus& bus)
 
 bool UPowerMock::setDisplayDevice(uint type, uint state, double percentage, bool isPresent, uint warningLevel)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                          QStringLiteral("SetupDisplayDevice"));
+    QDBusMessage message = mockMessage(kPath, QStringLiteral("SetupDisplayDevice"));
     // Type, state, percentage, energy, energy full, energy rate, time to empty,
     // time to full, present, icon name, warning level.
     message << type << state << percentage << percentage << 100.0 << 0.0 << qint64(0) << qint64(0) << isPresent
@@ -32,8 +31,7 @@ bool UPowerMock::answerDisplayDeviceAfter(int delayMs)
     const QString sleep = QStringLiteral("time.sleep(%1); ").arg(delayMs / 1000.0);
     const auto overriding = [&](const QString& path, const QString& interface, const QString& method,
                                 const QString& inSignature, const QString& outSignature, const QString& code) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            m_service, path, QStringLiteral("org.freedesktop.DBus.Mock"), QStringLiteral("AddMethod"));
+        QDBusMessage message = mockMessage(path, QStringLiteral("AddMethod"));
         message << interface << method << inSignature << outSignature << sleep + code;
         return call(message);
     };
@@ -48,8 +46,7 @@ bool UPowerMock::answerDisplayDeviceAfter(int delayMs)
 
 bool UPowerMock::unplugWhileAnswering()
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                          QStringLiteral("AddMethod"));
+    QDBusMessage message = mockMessage(kPath, QStringLiteral("AddMethod"));
     message << QStringLiteral("org.freedesktop.DBus.Properties") << QStringLiteral("GetAll") << QStringLiteral("s")
             << QStringLiteral("a{sv}")
             << QStringLiteral(
@@ -61,17 +58,16 @@ bool UPowerMock::unplugWhileAnswering()
 
 bool UPowerMock::moveDisplayDevice(const QString& name)
 {
-    const QString mock = QStringLiteral("org.freedesktop.DBus.Mock");
     const QString path = QStringLiteral("/org/freedesktop/UPower/devices/") + name;
-    QDBusMessage remove = QDBusMessage::createMethodCall(m_service, kPath, mock, QStringLiteral("RemoveObject"));
+    QDBusMessage remove = mockMessage(kPath, QStringLiteral("RemoveObject"));
     remove << kDisplayDevicePath;
-    QDBusMessage add = QDBusMessage::createMethodCall(m_service, kPath, mock, QStringLiteral("AddChargingBattery"));
+    QDBusMessage add = mockMessage(kPath, QStringLiteral("AddChargingBattery"));
     add << name << QStringLiteral("Battery") << 57.0 << qint64(1800);
     // The template's batteries have no warning level of their own.
-    QDBusMessage warning = QDBusMessage::createMethodCall(m_service, path, mock, QStringLiteral("AddProperty"));
+    QDBusMessage warning = mockMessage(path, QStringLiteral("AddProperty"));
     warning << QStringLiteral("org.freedesktop.UPower.Device") << QStringLiteral("WarningLevel")
             << QVariant::fromValue(QDBusVariant(upower::kWarningNone));
-    QDBusMessage named = QDBusMessage::createMethodCall(m_service, kPath, mock, QStringLiteral("AddMethod"));
+    QDBusMessage named = mockMessage(kPath, QStringLiteral("AddMethod"));
     named << m_service << QStringLiteral("GetDisplayDevice") << QString() << QStringLiteral("o")
           << QStringLiteral("ret = dbus.ObjectPath('%1')").arg(path);
     return call(remove) && call(add) && call(warning) && call(named);
@@ -79,10 +75,9 @@ bool UPowerMock::moveDisplayDevice(const QString& name)
 
 int UPowerMock::displayDevicePathCalls()
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                          QStringLiteral("GetMethodCalls"));
+    QDBusMessage message = mockMessage(kPath, QStringLiteral("GetMethodCalls"));
     message << QStringLiteral("GetDisplayDevice");
-    const QDBusMessage reply = m_bus.call(message);
+    const QDBusMessage reply = ask(message);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return -1;
     const QDBusArgument calls = reply.arguments().constFirst().value<QDBusArgument>();
@@ -110,8 +105,7 @@ bool UPowerMock::setOnBattery(bool onBattery)
 
 bool UPowerMock::addDischargingDevice(const QString& name, double percentage)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_service, kPath, QStringLiteral("org.freedesktop.DBus.Mock"),
-                                                          QStringLiteral("AddDischargingBattery"));
+    QDBusMessage message = mockMessage(kPath, QStringLiteral("AddDischargingBattery"));
     message << name << name << percentage << qint64(3600);
     return call(message);
 }
