@@ -56,10 +56,9 @@ constexpr const char* kNoServer =
 // The file-sharing part of a sample alone: the rest is the same in every setting.
 void BM_FileSharingThisMachine(benchmark::State& state)
 {
-    FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
-    std::chrono::nanoseconds now{0};
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.poll(now += kApart));
+        benchmark::DoNotOptimize(watch.poll());
 }
 BENCHMARK(BM_FileSharingThisMachine)->Unit(benchmark::kMicrosecond);
 
@@ -70,14 +69,14 @@ void BM_FileSharingBusyServer(benchmark::State& state)
         state.SkipWithError(kNoServer);
         return;
     }
-    FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
-    std::chrono::nanoseconds now{0};
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.poll(now += kApart));
+        benchmark::DoNotOptimize(watch.poll());
 }
 BENCHMARK(BM_FileSharingBusyServer)->Unit(benchmark::kMicrosecond);
 
-// With a connection opened before every poll, which makes each walk the table.
+// With a connection opened before every poll, which makes each walk the table
+// while the server listens on port 445.
 void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
 {
     BusyServer server;
@@ -85,13 +84,12 @@ void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
         state.SkipWithError(kNoServer);
         return;
     }
-    FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
-    std::chrono::nanoseconds now{0};
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
     for (auto _ : state) {
         state.PauseTiming();
         server.openUnrelatedConnection();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(watch.poll(now += kApart));
+        benchmark::DoNotOptimize(watch.poll());
     }
 }
 BENCHMARK(BM_FileSharingBusyServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
