@@ -94,6 +94,25 @@ void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
 }
 BENCHMARK(BM_FileSharingBusyServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
+// The same machine serving no files: in a namespace with loopback alone, the
+// openings cannot be file sharing, and no poll walks the table.
+void BM_FileSharingNoServerAfterAnOpening(benchmark::State& state)
+{
+    BusyServer machine(BusyServer::Serves::kOtherThingsOnly);
+    if (!machine.isValid()) {
+        state.SkipWithError("cannot open the connections");
+        return;
+    }
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
+    for (auto _ : state) {
+        state.PauseTiming();
+        machine.openUnrelatedConnection();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(watch.poll());
+    }
+}
+BENCHMARK(BM_FileSharingNoServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
 void BM_SampleBusyServer(benchmark::State& state)
 {
     BusyServer server;
