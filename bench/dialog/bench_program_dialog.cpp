@@ -7,7 +7,7 @@
 #include "DialogStopwatch.h"
 #include "GuiFrontEnd.h"
 #include "platform/afx/WinApp.h"
-#include "platform/linux/LinuxServices.h"
+#include "platform/linux/startup/LinuxServices.h"
 
 int main(int argc, char** argv)
 {
@@ -18,7 +18,6 @@ int main(int argc, char** argv)
 
     // Named as the executable, so that it reads the program's settings.
     const std::string appName = "Torpora";
-    QCoreApplication::setApplicationName(QString::fromStdString(appName));
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
