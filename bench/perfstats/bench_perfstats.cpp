@@ -75,32 +75,12 @@ void BM_FileSharingBusyServer(benchmark::State& state)
 }
 BENCHMARK(BM_FileSharingBusyServer)->Unit(benchmark::kMicrosecond);
 
-// With a connection opened before every poll, which makes each walk the table
-// while the server listens on port 445.
-void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
+// A poll after every opening of a connection that is not file sharing.
+void pollAfterOpenings(benchmark::State& state, BusyServer::Serves serves)
 {
-    BusyServer server;
-    if (!server.isValid()) {
-        state.SkipWithError(kNoServer);
-        return;
-    }
-    FileSharingConnectionWatch watch(kPorts, "/proc/net");
-    for (auto _ : state) {
-        state.PauseTiming();
-        server.openUnrelatedConnection();
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(watch.poll());
-    }
-}
-BENCHMARK(BM_FileSharingBusyServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
-
-// The same machine serving no files: in a namespace with loopback alone, the
-// openings cannot be file sharing, and no poll walks the table.
-void BM_FileSharingNoServerAfterAnOpening(benchmark::State& state)
-{
-    BusyServer machine(BusyServer::Serves::kOtherThingsOnly);
+    BusyServer machine(serves);
     if (!machine.isValid()) {
-        state.SkipWithError("cannot open the connections");
+        state.SkipWithError(kNoServer);
         return;
     }
     FileSharingConnectionWatch watch(kPorts, "/proc/net");
@@ -110,6 +90,20 @@ void BM_FileSharingNoServerAfterAnOpening(benchmark::State& state)
         state.ResumeTiming();
         benchmark::DoNotOptimize(watch.poll());
     }
+}
+
+// While the server listens on port 445, each poll walks the table.
+void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
+{
+    pollAfterOpenings(state, BusyServer::Serves::kFiles);
+}
+BENCHMARK(BM_FileSharingBusyServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// The same machine serving no files: in a namespace with loopback alone, the
+// openings cannot be file sharing, and no poll walks the table.
+void BM_FileSharingNoServerAfterAnOpening(benchmark::State& state)
+{
+    pollAfterOpenings(state, BusyServer::Serves::kOtherThingsOnly);
 }
 BENCHMARK(BM_FileSharingNoServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
