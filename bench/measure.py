@@ -373,7 +373,7 @@ def main():
         network = {}
         if private_perfstats and private_probe:
             for name in ('BM_FileSharingThisMachine', 'BM_FileSharingBusyServer', 'BM_SampleBusyServer',
-                         'BM_FileSharingBusyServerAfterAnOpening'):
+                         'BM_FileSharingBusyServerAfterAnOpening', 'BM_FileSharingNoServerAfterAnOpening'):
                 network[name] = benchmark_counters(private_perfstats, name)
             for name in ('BM_DetectionLatencyNewConnection', 'BM_DetectionLatencyExistingConnection'):
                 network[name] = benchmark_counters(private_probe, name)
@@ -405,6 +405,8 @@ def main():
         ('file-sharing part, the same, a connection opened since the last sample',
          'BM_FileSharingBusyServerAfterAnOpening', None, 'file-sharing part ms'),
         ('statistics sample, the same server, process census included', 'BM_SampleBusyServer', None, 'file-sharing part ms'),
+        ('file-sharing part, 1,000 other connections, nothing on 445, loopback alone, a connection opened since the '
+         'last sample', 'BM_FileSharingNoServerAfterAnOpening', None, 'file-sharing part ms'),
         ('detection latency, new connection (median)', 'BM_DetectionLatencyNewConnection', 'median_ms', 'detection latency ms'),
         ('detection latency, new connection (worst of 30)', 'BM_DetectionLatencyNewConnection', 'max_ms', 'detection latency ms'),
         ('detection latency, existing connection (median)', 'BM_DetectionLatencyExistingConnection', 'median_ms',

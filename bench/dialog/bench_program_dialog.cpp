@@ -18,7 +18,6 @@ int main(int argc, char** argv)
 
     // Named as the executable, so that it reads the program's settings.
     const std::string appName = "Torpora";
-    QCoreApplication::setApplicationName(QString::fromStdString(appName));
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;

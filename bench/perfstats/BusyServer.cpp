@@ -39,18 +39,20 @@ int listenOn(int family, std::uint16_t port)
 
 }  // namespace
 
-BusyServer::BusyServer()
+BusyServer::BusyServer(Serves serves)
 {
     // Each connection takes two descriptors here.
     rlimit limit{};
     ::getrlimit(RLIMIT_NOFILE, &limit);
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
-    m_listeners[0] = listenOn(AF_INET, 445);
-    m_listeners[1] = listenOn(AF_INET6, 445);
+    if (serves == Serves::kFiles) {
+        m_listeners[0] = listenOn(AF_INET, 445);
+        m_listeners[1] = listenOn(AF_INET6, 445);
+        m_valid = m_listeners[0] >= 0 && m_listeners[1] >= 0;
+    }
     m_listeners[2] = listenOn(AF_INET, 0);
-    for (const int listener : m_listeners)
-        m_valid = m_valid && listener >= 0;
+    m_valid = m_valid && m_listeners[2] >= 0;
     if (!m_valid)
         return;
     sockaddr_in address{};

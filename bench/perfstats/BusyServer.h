@@ -4,12 +4,13 @@
 
 // A file server's listeners on port 445 (IPv4 and IPv6, on loopback) and many
 // connections that are not file sharing: the kernel filters them, and walks its
-// table only after a connection was opened.
+// table only after a connection was opened. Or the same machine serving no files.
 class BusyServer {
 public:
     static constexpr int kUnrelatedConnections = 1000;
+    enum class Serves { kFiles, kOtherThingsOnly };
 
-    BusyServer();
+    explicit BusyServer(Serves serves = Serves::kFiles);
     ~BusyServer();
     BusyServer(const BusyServer&) = delete;
     BusyServer& operator=(const BusyServer&) = delete;

@@ -56,10 +56,9 @@ constexpr const char* kNoServer =
 // The file-sharing part of a sample alone: the rest is the same in every setting.
 void BM_FileSharingThisMachine(benchmark::State& state)
 {
-    FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
-    std::chrono::nanoseconds now{0};
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.poll(now += kApart));
+        benchmark::DoNotOptimize(watch.poll());
 }
 BENCHMARK(BM_FileSharingThisMachine)->Unit(benchmark::kMicrosecond);
 
@@ -70,31 +69,43 @@ void BM_FileSharingBusyServer(benchmark::State& state)
         state.SkipWithError(kNoServer);
         return;
     }
-    FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
-    std::chrono::nanoseconds now{0};
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
     for (auto _ : state)
-        benchmark::DoNotOptimize(watch.poll(now += kApart));
+        benchmark::DoNotOptimize(watch.poll());
 }
 BENCHMARK(BM_FileSharingBusyServer)->Unit(benchmark::kMicrosecond);
 
-// With a connection opened before every poll, which makes each walk the table.
-void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
+// A poll after every opening of a connection that is not file sharing.
+void pollAfterOpenings(benchmark::State& state, BusyServer::Serves serves)
 {
-    BusyServer server;
-    if (!server.isValid()) {
+    BusyServer machine(serves);
+    if (!machine.isValid()) {
         state.SkipWithError(kNoServer);
         return;
     }
-    FileSharingConnectionWatch watch(kPorts, "/proc/net/snmp");
-    std::chrono::nanoseconds now{0};
+    FileSharingConnectionWatch watch(kPorts, "/proc/net");
     for (auto _ : state) {
         state.PauseTiming();
-        server.openUnrelatedConnection();
+        machine.openUnrelatedConnection();
         state.ResumeTiming();
-        benchmark::DoNotOptimize(watch.poll(now += kApart));
+        benchmark::DoNotOptimize(watch.poll());
     }
 }
+
+// While the server listens on port 445, each poll walks the table.
+void BM_FileSharingBusyServerAfterAnOpening(benchmark::State& state)
+{
+    pollAfterOpenings(state, BusyServer::Serves::kFiles);
+}
 BENCHMARK(BM_FileSharingBusyServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
+// The same machine serving no files: in a namespace with loopback alone, the
+// openings cannot be file sharing, and no poll walks the table.
+void BM_FileSharingNoServerAfterAnOpening(benchmark::State& state)
+{
+    pollAfterOpenings(state, BusyServer::Serves::kOtherThingsOnly);
+}
+BENCHMARK(BM_FileSharingNoServerAfterAnOpening)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
 void BM_SampleBusyServer(benchmark::State& state)
 {

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -41,14 +42,24 @@ QFont chooseDialogFont(const QString& face, int pointSize, int weight, bool ital
     font.setPixelSize(pixels);
     // Looking the face up among the installed ones first spares loading the font
     // the machine would put in place of one it lacks.
-    if (QFontDatabase::families().contains(face, Qt::CaseInsensitive) && QFontInfo(font).exactMatch())
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(face, Qt::CaseInsensitive) && QFontInfo(font).exactMatch())
         return font;
 
     // The templates were laid out for fonts of Arial's proportions, whose lines are
     // a fifth taller than their size. A stand-in of those widths, grown to that line
-    // height, keeps every text inside its control.
-    font.setFamilies(QStringList() << QStringLiteral("Liberation Sans") << QStringLiteral("Arimo")
-                                   << QStringLiteral("Nimbus Sans") << QStringLiteral("Arial"));
+    // height, keeps every text inside its control. The first one installed is named
+    // alone: given a list, Qt asks fontconfig for the fallbacks of every letter at
+    // once, which the first paint waits for, rather than for a letter the face lacks.
+    const QStringList standIns{QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                               QStringLiteral("Nimbus Sans"), QStringLiteral("Arial")};
+    const auto standIn = std::find_if(standIns.cbegin(), standIns.cend(), [&installed](const QString& family) {
+        return installed.contains(family, Qt::CaseInsensitive);
+    });
+    if (standIn != standIns.cend())
+        font.setFamily(*standIn);
+    else
+        font.setFamilies(standIns);
     const int lineHeight = MulDiv(pixels, 6, 5);
     const int largest = pixels + pixels / 2;
     while (QFontMetrics(font).height() < lineHeight && pixels < largest)

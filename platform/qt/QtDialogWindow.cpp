@@ -2,11 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -16,17 +14,13 @@
 #include "platform/TopLevelWindows.h"
 #include "platform/WinStyles.h"
 #include "platform/WinUser.h"
-#include "platform/qt/ControlAccessibility.h"
-#include "platform/qt/ControlLabels.h"
-#include "platform/qt/ControlWidgetFactory.h"
+#include "platform/qt/DialogBuilder.h"
 #include "platform/qt/DialogTabOrder.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtIcon.h"
 #include "platform/qt/QtPaintSurface.h"
 #include "platform/qt/QtSystemMenu.h"
 #include "platform/qt/QtToolTips.h"
-#include "platform/qt/TextRoom.h"
-#include "platform/qt/UpDownWidget.h"
 #include "platform/qt/WaylandActivation.h"
 #include "platform/resources/ControlKinds.h"
 
@@ -181,23 +175,14 @@ QtDialogWindow::QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window
     : DialogWindowOf(dialogTemplate), m_owner(dynamic_cast<QtDialogWindow*>(owner)),
       m_widget(std::make_unique<Widget>(*this, m_owner ? m_owner->widget() : nullptr,
                                         windowFlags(dialogTemplate, m_owner != nullptr))),
-      m_units(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize, dialogTemplate.fontWeight,
-                         dialogTemplate.fontItalic)),
-      m_inputFilter(std::make_unique<InputFilter>(*this))
+      m_inputFilter(std::make_unique<InputFilter>(*this)),
+      m_units(DialogBuilder::build(
+          dialogTemplate, *m_widget, m_controls,
+          [this](const res::ControlTemplate& control, QWidget* widget) { return makeControl(control, widget); }))
 {
-    m_widget->setFont(dialogFont(toQString(dialogTemplate.fontFace), dialogTemplate.fontPointSize,
-                                 dialogTemplate.fontWeight, dialogTemplate.fontItalic));
     m_caption = toQString(dialogTemplate.caption);
     m_widget->setWindowTitle(m_caption);
     m_widget->setSizeGripEnabled(false);
-    ControlAccessibility::install();
-    createControls();
-    ControlLabels::attach(m_controls);
-    placeControls();
-    fitUnitsToTexts();
-    DialogTabOrder(m_controls).chainWidgets();
-    groupRadioButtons();
-    attachSpinArrows();
     if (dialogTemplate.style & WS_SYSMENU)
         m_systemMenu = std::make_unique<QtSystemMenu>(m_widget.get(), dialogTemplate.style & WS_MINIMIZEBOX,
                                                       [this](UINT id) { dispatch(WM_SYSCOMMAND, id, 0); });
@@ -212,121 +197,17 @@ QtDialogWindow::~QtDialogWindow()
     m_controls.clear();
 }
 
-void QtDialogWindow::createControls()
+std::unique_ptr<QtControlWindow> QtDialogWindow::makeControl(const res::ControlTemplate& control, QWidget* widget)
 {
-    for (const res::ControlTemplate& control : dialogTemplate().controls) {
-        QWidget* widget = ControlWidgetFactory::create(control, m_widget.get());
-        widget->setEnabled(!(control.style & WS_DISABLED));
-        widget->setVisible(control.style & WS_VISIBLE);
-        if (ControlWidgetFactory::isBackdrop(control)) {
-            widget->setFocusPolicy(Qt::NoFocus);
-            widget->lower();
-        } else if (control.style & WS_TABSTOP) {
-            widget->setFocusPolicy(Qt::StrongFocus);
-        } else if (widget->focusPolicy() != Qt::NoFocus) {
-            // Without a tab stop a control takes the focus by the mouse, or, in a
-            // radio group, by the arrow keys from its neighbours.
-            widget->setFocusPolicy(Qt::ClickFocus);
-        }
-
-        // A read-only text on a button's face, like the countdown's number, is
-        // drawn into the button's label, or else lets the clicks through to it.
-        if (control.className == "edit" && (control.style & ES_READONLY)) {
-            if (QWidget* button = pushButtonUnder(control); button && !ControlWidgetFactory::showOnFace(button, widget))
-                widget->setAttribute(Qt::WA_TransparentForMouseEvents);
-        }
-
-        auto window = std::make_unique<QtControlWindow>(*this, control, widget);
-        if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            const int id = control.id;
-            QObject::connect(button, &QAbstractButton::clicked, m_widget.get(), [this, id, handle = window.get()] {
-                dispatch(WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(handle));
-            });
-        }
-        m_inputFilter->watch(*window);
-        m_controls.push_back(std::move(window));
+    auto window = std::make_unique<QtControlWindow>(*this, control, widget);
+    if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
+        const int id = control.id;
+        QObject::connect(button, &QAbstractButton::clicked, m_widget.get(), [this, id, handle = window.get()] {
+            dispatch(WM_COMMAND, MAKELONG(static_cast<WORD>(id), BN_CLICKED), reinterpret_cast<LPARAM>(handle));
+        });
     }
-}
-
-void QtDialogWindow::placeControls()
-{
-    const res::DialogTemplate& dialog = dialogTemplate();
-    m_widget->setFixedSize(m_units.toPixelsX(dialog.cx), m_units.toPixelsY(dialog.cy));
-    for (auto& control : m_controls) {
-        const res::ControlTemplate& controlTemplate = control->controlTemplate();
-        control->widget()->setGeometry(
-            m_units.toPixels(controlTemplate.x, controlTemplate.y, controlTemplate.cx, controlTemplate.cy));
-        ControlWidgetFactory::fitToPicture(controlTemplate, control->widget());
-    }
-}
-
-void QtDialogWindow::fitUnitsToTexts()
-{
-    // The templates were measured with one face; another face's texts may run
-    // wider than its letters, or its lines taller. The units then stretch, a
-    // little at a time, until every text fits, the template's layout kept.
-    constexpr int kStep = 2;
-    constexpr int kMostStretch = 150;
-    for (;;) {
-        TextRoom::Shortfall shortfall;
-        for (const auto& control : m_controls) {
-            const res::ControlTemplate& controlTemplate = control->controlTemplate();
-            const bool wraps = controlTemplate.className == "static"
-                || (controlTemplate.className == "button" && (controlTemplate.style & BS_MULTILINE));
-            const TextRoom::Shortfall each = TextRoom::of(control->widget(), wraps);
-            shortfall.width = shortfall.width || each.width;
-            shortfall.height = shortfall.height || each.height;
-        }
-        const int stretchX = m_units.stretchX() + (shortfall.width ? kStep : 0);
-        const int stretchY = m_units.stretchY() + (shortfall.height ? kStep : 0);
-        if ((!shortfall.width && !shortfall.height) || stretchX > kMostStretch || stretchY > kMostStretch)
-            return;
-        m_units = m_units.stretched(stretchX, stretchY);
-        placeControls();
-    }
-}
-
-QWidget* QtDialogWindow::pushButtonUnder(const res::ControlTemplate& control) const
-{
-    for (const auto& other : m_controls) {
-        const res::ControlTemplate& button = other->controlTemplate();
-        if (res::isPushButton(button) && res::liesWithin(control, button))
-            return other->widget();
-    }
-    return nullptr;
-}
-
-void QtDialogWindow::groupRadioButtons()
-{
-    // A group runs from a control with WS_GROUP up to the next one; its radio
-    // buttons exclude each other, and only them.
-    QButtonGroup* group = nullptr;
-    for (auto& control : m_controls) {
-        const res::ControlTemplate& controlTemplate = control->controlTemplate();
-        if (controlTemplate.style & WS_GROUP)
-            group = nullptr;
-        if (!res::isRadioButton(controlTemplate))
-            continue;
-        if (!group) {
-            group = new QButtonGroup(m_widget.get());
-            group->setExclusive(true);
-        }
-        group->addButton(static_cast<QAbstractButton*>(control->widget()));
-        control->setRadioGroup(group);
-    }
-}
-
-void QtDialogWindow::attachSpinArrows()
-{
-    // An up-down control with UDS_AUTOBUDDY takes the control before it as its buddy.
-    for (size_t i = 1; i < m_controls.size(); ++i) {
-        const res::ControlTemplate& control = m_controls[i]->controlTemplate();
-        auto* arrows = dynamic_cast<UpDownWidget*>(m_controls[i]->widget());
-        if (!arrows || !(control.style & UDS_AUTOBUDDY))
-            continue;
-        arrows->attach(qobject_cast<QLineEdit*>(m_controls[i - 1]->widget()), control.style & UDS_ALIGNRIGHT,
-                       control.style & UDS_ARROWKEYS);
-    }
+    m_inputFilter->watch(*window);
+    return window;
 }
 
 ToolTips* QtDialogWindow::toolTips()

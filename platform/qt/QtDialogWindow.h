@@ -17,7 +17,8 @@ class QtPaintSurface;
 class QtSystemMenu;
 class QtToolTips;
 
-// A dialog drawn with Qt Widgets from a dialog template, in a frame of the desktop.
+// The live window of a dialog template, drawn with Qt Widgets in a frame of the
+// desktop; DialogBuilder makes its widgets.
 class QtDialogWindow final : public DialogWindowOf<QtControlWindow>, public DesktopFrame {
 public:
     QtDialogWindow(const res::DialogTemplate& dialogTemplate, Window* owner);
@@ -57,12 +58,7 @@ private:
     class Widget;
     class InputFilter;
 
-    void createControls();
-    void placeControls();
-    void fitUnitsToTexts();
-    void groupRadioButtons();
-    void attachSpinArrows();
-    QWidget* pushButtonUnder(const res::ControlTemplate& control) const;
+    std::unique_ptr<QtControlWindow> makeControl(const res::ControlTemplate& control, QWidget* widget);
     void placeWindow();
     void showCaption();
     void showNotice();
@@ -71,8 +67,8 @@ private:
 
     QtDialogWindow* m_owner;
     std::unique_ptr<Widget> m_widget;
-    DialogUnits m_units;
     std::unique_ptr<InputFilter> m_inputFilter;
+    DialogUnits m_units;
     std::unique_ptr<QtToolTips> m_toolTips;
     std::unique_ptr<QtSystemMenu> m_systemMenu;
     QtPaintSurface* m_paintSurface = nullptr;

@@ -236,10 +236,13 @@ void tst_Package::scalableIconIsTheSameDesign()
 
 void tst_Package::windowsBelongToTheDesktopEntry()
 {
-    // Wayland compositors find a window's desktop entry by its app id.
+    // Wayland compositors find a window's desktop entry by its app id, X desktops by
+    // the class of its WM_CLASS, which Qt takes from the application's name.
+    QCoreApplication::setApplicationName(QStringLiteral("Renamed"));
     const platform::QtGuiServices services = platform::makeQtGuiServices();
-    QCOMPARE(QGuiApplication::desktopFileName() + ".desktop",
-             QFileInfo(QDir(m_root).filePath("usr/share/applications/torpora.desktop")).fileName());
+    const QString entry = QFileInfo(QDir(m_root).filePath("usr/share/applications/torpora.desktop")).fileName();
+    QCOMPARE(QGuiApplication::desktopFileName() + ".desktop", entry);
+    QCOMPARE(QCoreApplication::applicationName() + ".desktop", entry);
 }
 
 void tst_Package::installedProgramOpensItsHelp_data()

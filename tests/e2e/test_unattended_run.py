@@ -85,6 +85,32 @@ class TorporaTestCase(dbusmock.DBusTestCase):
         super().setUpClass()
         cls.start_system_bus()
 
+    @classmethod
+    def start_system_bus(cls):
+        super().start_system_bus()
+        cls._stop_bus_with_the_class('system')
+
+    @classmethod
+    def start_session_bus(cls):
+        super().start_session_bus()
+        cls._stop_bus_with_the_class('session')
+
+    @classmethod
+    def _stop_bus_with_the_class(cls, bus_type):
+        # dbusmock keeps the bus's pid on its own base class and clears it only on
+        # the class torn down, so a test class derived from another that has run
+        # would leave its bus behind; a setUpClass that skips would too. The pid
+        # is taken here and the bus stopped by a class cleanup, which runs in
+        # both cases.
+        pid = getattr(dbusmock.DBusTestCase, f'{bus_type}_bus_pid')
+        setattr(dbusmock.DBusTestCase, f'{bus_type}_bus_pid', None)
+
+        def stop():
+            os.environ.pop(f'DBUS_{bus_type.upper()}_BUS_ADDRESS', None)
+            dbusmock.DBusTestCase.stop_dbus(pid)
+
+        cls.addClassCleanup(stop)
+
     def setUp(self):
         self.servers = []
         self.logind = None

@@ -14,7 +14,7 @@ using platform::TcpOpenCounter;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const std::optional<std::uint64_t> parsed = TcpOpenCounter::parse(text);
+    const std::optional<TcpOpenCounter::Opens> parsed = TcpOpenCounter::parse(text);
     // A count needs both columns named, and a second Tcp line.
     FUZZ_CHECK(
         !parsed

@@ -17,13 +17,24 @@
 using platform::FileSharingConnection;
 using platform::FileSharingConnectionWatch;
 using platform::FileSharingTraffic;
-using platform::WalkAllowance;
 
 namespace {
 
-QByteArray snmp(int opens)
+QByteArray snmp(int active, int passive = 0)
 {
-    return "Tcp: RtoAlgorithm ActiveOpens PassiveOpens\nTcp: 1 " + QByteArray::number(opens) + " 0\n";
+    return "Tcp: RtoAlgorithm ActiveOpens PassiveOpens\nTcp: 1 " + QByteArray::number(active) + " "
+        + QByteArray::number(passive) + "\n";
+}
+
+// The routing tables of a namespace with loopback alone, or with a network beside it.
+bool writeRoutes(ProcFixture& proc, bool offTheMachine)
+{
+    const QByteArray heading = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+    const QByteArray ipv4 = offTheMachine ? "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n" : "";
+    const QByteArray loopback6 =
+        "00000000000000000000000000000001 80 00000000000000000000000000000000 00 "
+        "00000000000000000000000000000000 00000000 00000002 00000000 80200001       lo\n";
+    return proc.writeFile("net/route", heading + ipv4) && proc.writeFile("net/ipv6_route", loopback6);
 }
 
 // A client socket connected to a listener that has not accepted it: established all the same.
@@ -68,13 +79,60 @@ private:
     int m_fd;
 };
 
-// The times of polls as far apart as the program makes them.
-class PollClock {
+// A connection from a local port chosen before it is made, to a listener on another.
+class PlannedConnection {
 public:
-    std::chrono::nanoseconds next() { return m_now += std::chrono::milliseconds(400); }
+    PlannedConnection()
+        : m_listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+          m_client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        m_valid = bindToLoopback(m_listener) && ::listen(m_listener, 4) == 0 && bindToLoopback(m_client);
+    }
+    ~PlannedConnection()
+    {
+        ::close(m_client);
+        ::close(m_listener);
+    }
+    bool isValid() const { return m_valid; }
+    std::uint16_t localPort() const { return portOf(m_client); }
+    bool connect()
+    {
+        sockaddr_in address = loopback(portOf(m_listener));
+        return ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    std::uint64_t cookie() const
+    {
+        std::uint64_t cookie = 0;
+        socklen_t length = sizeof cookie;
+        ::getsockopt(m_client, SOL_SOCKET, SO_COOKIE, &cookie, &length);
+        return cookie;
+    }
 
 private:
-    std::chrono::nanoseconds m_now{0};
+    static sockaddr_in loopback(std::uint16_t port)
+    {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return address;
+    }
+    static bool bindToLoopback(int fd)
+    {
+        sockaddr_in address = loopback(0);
+        return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    static std::uint16_t portOf(int fd)
+    {
+        sockaddr_in address{};
+        socklen_t length = sizeof address;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    }
+
+    int m_listener;
+    int m_client;
+    bool m_valid = false;
 };
 
 const FileSharingConnection* find(const std::vector<FileSharingConnection>* connections, std::uint64_t cookie)
@@ -136,7 +194,9 @@ private slots:
     void walksTheTableOnlyAfterAnOpening();
     void withoutTheCountEveryPollWalks();
     void givesAConnectionThatCameAndWentBetweenPolls();
-    void rationsWalksUnderAStreamOfOpenings();
+    void walksOnlyWhenFileSharingMayHaveBegun_data();
+    void walksOnlyWhenFileSharingMayHaveBegun();
+    void findsEachNewConnectionUnderAStreamOfOpenings();
 };
 
 void tst_FileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
@@ -147,16 +207,15 @@ void tst_FileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
     QVERIFY(proc.writeFile("net/snmp", snmp(10)));
     LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
-    FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net/snmp");
-    PollClock clock;
+    FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net");
 
     // The first two polls walk the table, for a connection counted just before the first.
-    QVERIFY(lists(watch.poll(clock.next()), connection.serverCookie()));
-    QVERIFY(lists(watch.poll(clock.next()), connection.serverCookie()));
+    QVERIFY(lists(watch.poll(), connection.serverCookie()));
+    QVERIFY(lists(watch.poll(), connection.serverCookie()));
 
     // With the count standing still, the known connections are asked for on their own.
     QVERIFY(connection.clientSends(1000));
-    const std::vector<FileSharingConnection>* connections = watch.poll(clock.next());
+    const std::vector<FileSharingConnection>* connections = watch.poll();
     QVERIFY(connections);
     QCOMPARE(connections->size(), 2u);
     const auto server = std::ranges::find_if(*connections, [&](const FileSharingConnection& each) {
@@ -165,17 +224,17 @@ void tst_FileSharingConnectionWatch::walksTheTableOnlyAfterAnOpening()
     QCOMPARE(server->bytes.received, 1000u);
     const std::unique_ptr<QueuedClient> unseen = QueuedClient::connectTo(connection.serverPort());
     QVERIFY(unseen);
-    QVERIFY(!lists(watch.poll(clock.next()), unseen->cookie()));
+    QVERIFY(!lists(watch.poll(), unseen->cookie()));
 
     // Once the count has moved, two polls walk the table, and the next one does not.
     QVERIFY(proc.writeFile("net/snmp", snmp(11)));
-    QVERIFY(lists(watch.poll(clock.next()), unseen->cookie()));
+    QVERIFY(lists(watch.poll(), unseen->cookie()));
     const std::unique_ptr<QueuedClient> second = QueuedClient::connectTo(connection.serverPort());
     QVERIFY(second);
-    QVERIFY(lists(watch.poll(clock.next()), second->cookie()));
+    QVERIFY(lists(watch.poll(), second->cookie()));
     const std::unique_ptr<QueuedClient> third = QueuedClient::connectTo(connection.serverPort());
     QVERIFY(third);
-    connections = watch.poll(clock.next());
+    connections = watch.poll();
     QVERIFY(lists(connections, second->cookie()));
     QVERIFY(!lists(connections, third->cookie()));
 }
@@ -186,11 +245,10 @@ void tst_FileSharingConnectionWatch::withoutTheCountEveryPollWalks()
     QVERIFY(proc.isValid());
     LoopbackConnection first(LoopbackConnection::Family::kIpv4);
     QVERIFY(first.isConnected());
-    FileSharingConnectionWatch watch({first.serverPort()}, proc.root() / "net/snmp");
-    PollClock clock;
-    QVERIFY(lists(watch.poll(clock.next()), first.serverCookie()));
-    QVERIFY(lists(watch.poll(clock.next()), first.serverCookie()));
-    QVERIFY(lists(watch.poll(clock.next()), first.serverCookie()));
+    FileSharingConnectionWatch watch({first.serverPort()}, proc.root() / "net");
+    QVERIFY(lists(watch.poll(), first.serverCookie()));
+    QVERIFY(lists(watch.poll(), first.serverCookie()));
+    QVERIFY(lists(watch.poll(), first.serverCookie()));
 }
 
 void tst_FileSharingConnectionWatch::givesAConnectionThatCameAndWentBetweenPolls()
@@ -202,10 +260,9 @@ void tst_FileSharingConnectionWatch::givesAConnectionThatCameAndWentBetweenPolls
     QVERIFY(connection.isConnected());
     EndNoticeListener notices;
     QVERIFY(notices.isSubscribed());
-    FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net/snmp");
-    PollClock clock;
-    QVERIFY(watch.poll(clock.next()));
-    QVERIFY(watch.poll(clock.next()));
+    FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net");
+    QVERIFY(watch.poll());
+    QVERIFY(watch.poll());
 
     // Opened, used and closed while no poll looked, and no walk would find it now.
     std::unique_ptr<QueuedClient> brief = QueuedClient::connectTo(connection.serverPort());
@@ -215,57 +272,96 @@ void tst_FileSharingConnectionWatch::givesAConnectionThatCameAndWentBetweenPolls
     brief->close();
     QVERIFY(notices.waitFor(cookie));
 
-    const FileSharingConnection* ended = find(watch.poll(clock.next()), cookie);
+    const FileSharingConnection* ended = find(watch.poll(), cookie);
     QVERIFY(ended);
     QCOMPARE(ended->bytes.sent, 5000u);
     // Its end is told once.
-    QVERIFY(!lists(watch.poll(clock.next()), cookie));
+    QVERIFY(!lists(watch.poll(), cookie));
 
     // A known connection's last bytes come with its end, on the side that serves too.
     QVERIFY(connection.clientSends(700));
     const std::uint64_t server = connection.serverCookie();
     connection.close();
     QVERIFY(notices.waitFor(server));
-    const FileSharingConnection* last = find(watch.poll(clock.next()), server);
+    const FileSharingConnection* last = find(watch.poll(), server);
     QVERIFY(last);
     QCOMPARE(last->bytes.received, 700u);
 }
 
-void tst_FileSharingConnectionWatch::rationsWalksUnderAStreamOfOpenings()
+void tst_FileSharingConnectionWatch::walksOnlyWhenFileSharingMayHaveBegun_data()
+{
+    QTest::addColumn<int>("active");
+    QTest::addColumn<int>("passive");
+    // Something listens on a port of the watch (another than the connection's).
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<bool>("offTheMachine");
+    QTest::addColumn<bool>("walks");
+
+    QTest::newRow("made here, a network beside") << 1 << 0 << false << true << true;
+    QTest::newRow("made here, loopback alone") << 1 << 0 << true << false << false;
+    QTest::newRow("accepted here, a listener") << 0 << 1 << true << false << true;
+    QTest::newRow("accepted here, no listener") << 0 << 1 << false << true << false;
+    QTest::newRow("both ways, neither possible") << 1 << 1 << false << false << false;
+    QTest::newRow("both ways, a listener") << 1 << 1 << true << false << true;
+    QTest::newRow("none opened") << 0 << 0 << true << true << false;
+}
+
+void tst_FileSharingConnectionWatch::walksOnlyWhenFileSharingMayHaveBegun()
+{
+    QFETCH(int, active);
+    QFETCH(int, passive);
+    QFETCH(bool, listening);
+    QFETCH(bool, offTheMachine);
+    QFETCH(bool, walks);
+
+    ProcFixture proc;
+    QVERIFY(proc.isValid());
+    QVERIFY(writeRoutes(proc, offTheMachine));
+    PlannedConnection planned;
+    QVERIFY(planned.isValid());
+    std::unique_ptr<LoopbackConnection> listener;
+    std::vector<std::uint16_t> ports{planned.localPort()};
+    if (listening) {
+        listener = std::make_unique<LoopbackConnection>(LoopbackConnection::Family::kIpv4);
+        QVERIFY(listener->isConnected());
+        ports.push_back(listener->serverPort());
+    }
+    int actives = 10, passives = 10;
+    QVERIFY(proc.writeFile("net/snmp", snmp(actives, passives)));
+    FileSharingConnectionWatch watch(ports, proc.root() / "net");
+    // The first two polls walk; the third sees the counts move as in the case, before the connection.
+    QVERIFY(watch.poll());
+    QVERIFY(watch.poll());
+    QVERIFY(proc.writeFile("net/snmp", snmp(actives += active, passives += passive)));
+    QVERIFY(watch.poll());
+
+    QVERIFY(planned.connect());
+    QVERIFY(proc.writeFile("net/snmp", snmp(actives += active, passives += passive)));
+    QCOMPARE(lists(watch.poll(), planned.cookie()), walks);
+}
+
+void tst_FileSharingConnectionWatch::findsEachNewConnectionUnderAStreamOfOpenings()
 {
     ProcFixture proc;
     QVERIFY(proc.isValid());
     LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
-    FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net/snmp");
-    PollClock clock;
-    // A connection is opened before every poll, as on a busy machine.
+    FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net");
+    // Connections are opened both ways before every poll, as on a busy machine, for
+    // longer than a reserve of walks would last. Each new file-sharing connection
+    // is found at the first poll after it began. (The listener queues 8.)
     int opens = 0;
-    const auto pollAfterAnOpening = [&] {
-        return proc.writeFile("net/snmp", snmp(++opens)) ? watch.poll(clock.next()) : nullptr;
+    const auto pollAfterOpenings = [&] {
+        ++opens;
+        return proc.writeFile("net/snmp", snmp(opens, opens)) ? watch.poll() : nullptr;
     };
-    for (int i = 0; i < 2 * WalkAllowance::kReserve; ++i)
-        QVERIFY(pollAfterAnOpening());
-
-    // The reserve is spent: a walk, which finds the connection just opened, comes
-    // once an interval, and finds every connection opened since the one before.
-    // (The listener queues only a few connections.)
-    constexpr int kPolls = 7;
+    constexpr int kPolls = 8;
     std::vector<std::unique_ptr<QueuedClient>> clients;
-    int walks = 0;
     for (int i = 0; i < kPolls; ++i) {
         clients.push_back(QueuedClient::connectTo(connection.serverPort()));
         QVERIFY(clients.back());
-        const std::vector<FileSharingConnection>* connections = pollAfterAnOpening();
-        QVERIFY(connections);
-        if (lists(connections, clients.back()->cookie())) {
-            ++walks;
-            QVERIFY(
-                std::ranges::all_of(clients, [&](const auto& client) { return lists(connections, client->cookie()); }));
-        }
+        QVERIFY2(lists(pollAfterOpenings(), clients.back()->cookie()), qPrintable(QString::number(i)));
     }
-    const int allowed = kPolls * std::chrono::milliseconds(400) / WalkAllowance::kInterval;
-    QVERIFY2(walks >= allowed - 1 && walks <= allowed + 1, qPrintable(QString::number(walks)));
 }
 
 QTEST_GUILESS_MAIN(tst_FileSharingConnectionWatch)

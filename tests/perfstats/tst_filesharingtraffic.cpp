@@ -126,6 +126,8 @@ private slots:
     void countsPayloadReceivedAndSent_data();
     void countsPayloadReceivedAndSent();
     void listsConnectionsNotListeners();
+    void tellsWhetherAPortIsListenedOn_data();
+    void tellsWhetherAPortIsListenedOn();
     void handshakeAndCloseAreNoPayload();
     void refreshAsksForEachConnection_data();
     void refreshAsksForEachConnection();
@@ -230,6 +232,30 @@ void tst_FileSharingTraffic::listsConnectionsNotListeners()
     connection.close();
     QVERIFY(traffic.list(connections));
     QCOMPARE(describe(connections), QString());
+}
+
+void tst_FileSharingTraffic::tellsWhetherAPortIsListenedOn_data()
+{
+    QTest::addColumn<LoopbackConnection::Family>("family");
+    QTest::newRow("IPv4") << LoopbackConnection::Family::kIpv4;
+    QTest::newRow("IPv6") << LoopbackConnection::Family::kIpv6Mapped;
+}
+
+void tst_FileSharingTraffic::tellsWhetherAPortIsListenedOn()
+{
+    QFETCH(LoopbackConnection::Family, family);
+    LoopbackConnection connection(family);
+    QVERIFY(connection.isConnected());
+    FileSharingTraffic traffic({connection.serverPort()});
+    QCOMPARE(traffic.isListening(), std::optional<bool>(true));
+    QCOMPARE(FileSharingTraffic({}).isListening(), std::optional<bool>(false));
+
+    // The connection stays, with the port at both ends, but nothing listens on it.
+    connection.closeListener();
+    QCOMPARE(traffic.isListening(), std::optional<bool>(false));
+    std::vector<FileSharingConnection> connections;
+    QVERIFY(traffic.list(connections));
+    QCOMPARE(connections.size(), 2u);
 }
 
 void tst_FileSharingTraffic::handshakeAndCloseAreNoPayload()

@@ -42,13 +42,11 @@ void tst_QtApplicationObject::systemBusDeliversAfterTheReplacement()
     // The first use of the system bus in the process, on the first application.
     QDBusConnection system = QDBusConnection::systemBus();
     QVERIFY(system.isConnected());
-    QCoreApplication::setApplicationName(QStringLiteral("Named"));
 
     application.replace("offscreen", [](int& argc, char** argv, std::unique_ptr<QCoreApplication>& next) {
         next = std::make_unique<QCoreApplication>(argc, argv);
     });
 
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Named"));
     QCOMPARE(QCoreApplication::arguments().mid(1), QStringList({"-platform", "offscreen"}));
     SignalCounter counter;
     QVERIFY(system.connect(QString(), kPath, kInterface, kSignal, &counter, SLOT(heard())));

@@ -102,8 +102,6 @@ bool LazyFrontEnd::startGui()
                           });
     // Qt has made its own connection to the display now.
     m_display->releaseProbe();
-    // On X the class of the windows' WM_CLASS, which Qt takes from the application's name.
-    QCoreApplication::setApplicationName(QString::fromLatin1(kDesktopEntry));
     m_services = std::move(services);
     return true;
 }

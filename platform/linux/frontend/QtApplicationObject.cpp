@@ -15,7 +15,6 @@ QtApplicationObject::~QtApplicationObject() = default;
 
 void QtApplicationObject::replace(const std::string& qtPlatform, const Start& start)
 {
-    const QString name = QCoreApplication::applicationName();
     // What was posted to this application is lost with it: among it, QtDBus's
     // request to start delivering the system bus's messages to this thread.
     QCoreApplication::sendPostedEvents();
@@ -29,7 +28,6 @@ void QtApplicationObject::replace(const std::string& qtPlatform, const Start& st
     m_arguments.push_back(nullptr);
     m_argc = static_cast<int>(m_words.size());
     start(m_argc, m_arguments.data(), m_application);
-    QCoreApplication::setApplicationName(name);
 }
 
 }  // namespace platform

@@ -48,7 +48,7 @@ std::unique_ptr<ActivitySampler> ActivitySampler::open(const std::filesystem::pa
 ActivitySampler::ActivitySampler(std::unique_ptr<ProcessCensus> census, const std::filesystem::path& procRoot,
                                  std::vector<std::uint16_t> fileSharingPorts)
     : m_census(std::move(census)), m_fileSharingPorts(fileSharingPorts), m_nfsServer(procRoot / "net/rpc/nfsd"),
-      m_watch(std::move(fileSharingPorts), procRoot / "net/snmp")
+      m_watch(std::move(fileSharingPorts), procRoot / "net")
 {
 }
 
@@ -63,7 +63,7 @@ ActivitySample ActivitySampler::sample(std::chrono::nanoseconds now)
     sample.writes = saturateTo32(saturatingAdd(m_v3Writes.advance(nfs.v3Writes), m_v4Writes.advance(nfs.v4Writes)));
 
     // After a failed query the next good one counts what moved since the last good one.
-    if (const std::vector<FileSharingConnection>* connections = m_watch.poll(now)) {
+    if (const std::vector<FileSharingConnection>* connections = m_watch.poll()) {
         const std::uint64_t moved = m_connections.advance(*connections);
         if (m_previousSample)
             sample.throughput = bytesPerSecond(moved, now - *m_previousSample);

@@ -17,18 +17,19 @@ bool hasCookie(const std::vector<FileSharingConnection>& connections, std::uint6
 
 }  // namespace
 
-FileSharingConnectionWatch::FileSharingConnectionWatch(std::vector<std::uint16_t> ports, std::filesystem::path snmpFile)
-    : m_traffic(ports), m_opens(std::move(snmpFile)), m_ends(std::move(ports))
+FileSharingConnectionWatch::FileSharingConnectionWatch(std::vector<std::uint16_t> ports,
+                                                       const std::filesystem::path& procNet)
+    : m_traffic(ports), m_opens(procNet / "snmp"), m_ends(std::move(ports)), m_routes(procNet)
 {
 }
 
-const std::vector<FileSharingConnection>* FileSharingConnectionWatch::poll(std::chrono::nanoseconds now)
+const std::vector<FileSharingConnection>* FileSharingConnectionWatch::poll()
 {
     // The notices first: a connection that ends after them is still in the table.
     m_ended.clear();
     m_ends.take(m_ended);
     m_previous = m_connections;
-    if (!update(now))
+    if (!update())
         return nullptr;
     followDepartures();
     // A connection given twice counts once, as first given: the final counters first.
@@ -39,23 +40,36 @@ const std::vector<FileSharingConnection>* FileSharingConnectionWatch::poll(std::
     return &m_answer;
 }
 
-bool FileSharingConnectionWatch::update(std::chrono::nanoseconds now)
+bool FileSharingConnectionWatch::update()
 {
-    const std::optional<std::uint64_t> opens = m_opens.read();
-    const bool opened = !opens || !m_opensWalked || *opens != *m_opensWalked;
+    const std::optional<TcpOpenCounter::Opens> opens = m_opens.read();
     bool answered;
-    if (opened && m_walks.take(now)) {
+    if (!opens || !m_opensWalked || mayHaveBegun(*opens, *m_opensWalked)) {
         answered = m_traffic.list(m_connections);
         // The kernel counts an accepted connection a moment before a walk can find
-        // it, so one counted just before this walk may have been missed: the count
-        // is taken as walked only up to the previous poll, and a later poll walks
-        // again when it has moved since.
+        // it, so one counted just before this walk may have been missed: the counts
+        // are taken as walked only up to the previous poll, and a later poll walks
+        // again when they have moved since.
         m_opensWalked = answered ? m_opensAtPreviousPoll : std::nullopt;
     } else {
         answered = m_traffic.refresh(m_connections);
+        // What the counts have moved by cannot be file sharing.
+        m_opensWalked = opens;
     }
     m_opensAtPreviousPoll = opens;
     return answered;
+}
+
+bool FileSharingConnectionWatch::mayHaveBegun(const TcpOpenCounter::Opens& opens, const TcpOpenCounter::Opens& walked)
+{
+    // A listener that was there at the previous poll may have accepted since, even if it has gone.
+    bool accepted = false;
+    if (opens.passive != walked.passive) {
+        const bool listening = m_traffic.isListening().value_or(true);
+        accepted = listening || m_listenedBefore;
+        m_listenedBefore = listening;
+    }
+    return accepted || (opens.active != walked.active && m_routes.exist());
 }
 
 void FileSharingConnectionWatch::followDepartures()

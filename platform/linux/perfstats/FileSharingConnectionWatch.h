@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -8,29 +7,31 @@
 #include "platform/linux/perfstats/ConnectionEndNotices.h"
 #include "platform/linux/perfstats/FileSharingConnection.h"
 #include "platform/linux/perfstats/FileSharingTraffic.h"
+#include "platform/linux/perfstats/OutsideRoutes.h"
 #include "platform/linux/perfstats/TcpOpenCounter.h"
-#include "platform/linux/perfstats/WalkAllowance.h"
 
 namespace platform {
 
 // Keeps the list of file-sharing connections current at little cost. Listing them
 // makes the kernel walk its whole connection table, which takes milliseconds on a
 // machine with a large table, while asking for a known connection takes
-// microseconds. So the table is walked only when a connection has been opened
-// since the last walk, as the count of opened connections tells, and no more often
-// than the allowance of walks lets a stream of openings; the known connections are
-// asked for one by one in between. The kernel's notices of connections that have
-// ended give those that came and went between two walks, and the last counters of
-// known ones.
+// microseconds. So the table is walked only when a file-sharing connection may
+// have begun since the last walk: a connection was accepted here while something
+// listens on one of the ports, or one was made here while a route leads off the
+// machine (to a file server elsewhere; one on this machine has a listener here).
+// The counts of opened connections, the short list of listeners and the routing
+// table tell that without a walk. The known connections are asked for one by one
+// in between. The kernel's notices of connections that have ended give those that
+// came and went between two walks, and the last counters of known ones.
 class FileSharingConnectionWatch {
 public:
-    // snmpFile: the kernel's /proc/net/snmp; without it every poll wants a walk.
-    FileSharingConnectionWatch(std::vector<std::uint16_t> ports, std::filesystem::path snmpFile);
+    // procNet: the kernel's /proc/net, for snmp and the routing tables; without the
+    // counts of opened connections every poll walks.
+    FileSharingConnectionWatch(std::vector<std::uint16_t> ports, const std::filesystem::path& procNet);
 
     // The connections there are now, and those that have ended since the last poll
     // with their final counters; null when the kernel could not be asked.
-    // now: a monotonic time, for the allowance of walks.
-    const std::vector<FileSharingConnection>* poll(std::chrono::nanoseconds now);
+    const std::vector<FileSharingConnection>* poll();
 
 private:
     // A known connection that the kernel no longer lists, kept with its last counters
@@ -40,21 +41,24 @@ private:
         int pollsLeft;
     };
 
-    bool update(std::chrono::nanoseconds now);
+    bool update();
+    bool mayHaveBegun(const TcpOpenCounter::Opens& opens, const TcpOpenCounter::Opens& walked);
     void followDepartures();
 
     FileSharingTraffic m_traffic;
     TcpOpenCounter m_opens;
     ConnectionEndNotices m_ends;
-    WalkAllowance m_walks;
+    OutsideRoutes m_routes;
     std::vector<FileSharingConnection> m_connections;
     std::vector<FileSharingConnection> m_previous;
     std::vector<FileSharingConnection> m_ended;
     std::vector<Departed> m_departed;
     std::vector<FileSharingConnection> m_answer;
-    std::optional<std::uint64_t> m_opensAtPreviousPoll;
-    // Connections opened up to this count are sure to have been seen by a walk.
-    std::optional<std::uint64_t> m_opensWalked;
+    std::optional<TcpOpenCounter::Opens> m_opensAtPreviousPoll;
+    // Connections opened up to these counts are sure to have been seen by a walk.
+    std::optional<TcpOpenCounter::Opens> m_opensWalked;
+    // Whether something listened on one of the ports at the previous poll.
+    bool m_listenedBefore = true;
 };
 
 }  // namespace platform

@@ -30,6 +30,7 @@ enum TcpState : std::uint32_t {
     kClose = 7,
     kCloseWait = 8,
     kLastAck = 9,
+    kListen = 10,
     kClosing = 11,
 };
 
@@ -91,6 +92,31 @@ void put(std::vector<std::byte>& buffer, const T& value)
     buffer.insert(buffer.end(), bytes, bytes + sizeof value);
 }
 
+// A request for the sockets in the given states that pass the filter program. The
+// older form of the request lists both families in one walk of the table, which
+// they share; the newer one wants a walk per family.
+std::vector<std::byte> dumpRequest(std::uint32_t states, const std::vector<inet_diag_bc_op>& program)
+{
+    const std::size_t length = NLMSG_HDRLEN + sizeof(inet_diag_req) + RTA_LENGTH(program.size() * kOpSize);
+    nlmsghdr header{};
+    header.nlmsg_len = static_cast<std::uint32_t>(length);
+    header.nlmsg_type = TCPDIAG_GETSOCK;
+    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    inet_diag_req request{};
+    // The kernel lists both families whatever this says.
+    request.idiag_family = AF_INET;
+    request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
+    request.idiag_states = states;
+    const rtattr filter{static_cast<unsigned short>(RTA_LENGTH(program.size() * kOpSize)), INET_DIAG_REQ_BYTECODE};
+    std::vector<std::byte> bytes;
+    put(bytes, header);
+    put(bytes, request);
+    put(bytes, filter);
+    for (const inet_diag_bc_op& op : program)
+        put(bytes, op);
+    return bytes;
+}
+
 // One socket of the answer; false when the message is malformed.
 bool appendConnection(std::span<const std::byte> payload, std::vector<FileSharingConnection>& connections)
 {
@@ -146,31 +172,15 @@ FileSharingTraffic::FileSharingTraffic(std::vector<std::uint16_t> ports)
     if (!m_hasPorts)
         return;
 
-    std::vector<PortTest> tests;
+    std::vector<PortTest> local;
     for (const std::uint16_t port : ports)
-        tests.push_back({INET_DIAG_BC_S_GE, INET_DIAG_BC_S_LE, port});
+        local.push_back({INET_DIAG_BC_S_GE, INET_DIAG_BC_S_LE, port});
+    std::vector<PortTest> either = local;
     for (const std::uint16_t port : ports)
-        tests.push_back({INET_DIAG_BC_D_GE, INET_DIAG_BC_D_LE, port});
-    const std::vector<inet_diag_bc_op> program = portFilter(tests);
-
-    // The older form of the request lists both families in one walk of the table,
-    // which they share; the newer one wants a walk per family.
-    const std::size_t length = NLMSG_HDRLEN + sizeof(inet_diag_req) + RTA_LENGTH(program.size() * kOpSize);
-    nlmsghdr header{};
-    header.nlmsg_len = static_cast<std::uint32_t>(length);
-    header.nlmsg_type = TCPDIAG_GETSOCK;
-    header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
-    inet_diag_req request{};
-    // The kernel lists both families whatever this says.
-    request.idiag_family = AF_INET;
-    request.idiag_ext = 1 << (INET_DIAG_INFO - 1);
-    request.idiag_states = kConnectionStates;
-    const rtattr filter{static_cast<unsigned short>(RTA_LENGTH(program.size() * kOpSize)), INET_DIAG_REQ_BYTECODE};
-    put(m_listRequest, header);
-    put(m_listRequest, request);
-    put(m_listRequest, filter);
-    for (const inet_diag_bc_op& op : program)
-        put(m_listRequest, op);
+        either.push_back({INET_DIAG_BC_D_GE, INET_DIAG_BC_D_LE, port});
+    m_listRequest = dumpRequest(kConnectionStates, portFilter(either));
+    // Only listening: the kernel then walks its small table of listeners alone.
+    m_listenerRequest = dumpRequest(1u << kListen, portFilter(local));
     m_datagram.resize(kDatagramSize);
 
     // Non-blocking: the kernel queues each part of its answer before recv returns,
@@ -188,6 +198,16 @@ bool FileSharingTraffic::list(std::vector<FileSharingConnection>& connections)
         return false;
     }
     return true;
+}
+
+std::optional<bool> FileSharingTraffic::isListening()
+{
+    if (!m_hasPorts)
+        return false;
+    m_answer.clear();
+    if (ask(m_listenerRequest, m_answer) != ReplyStatus::kDone)
+        return std::nullopt;
+    return !m_answer.empty();
 }
 
 bool FileSharingTraffic::refresh(std::vector<FileSharingConnection>& connections)

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,6 +34,10 @@ public:
     // no usable answer.
     bool list(std::vector<FileSharingConnection>& connections);
 
+    // Whether a socket listens on one of the ports, which the kernel tells without
+    // walking its connection table; nullopt when it could not be asked.
+    std::optional<bool> isListening();
+
     // Asks for each connection of the list on its own, which needs no walk:
     // updates its counters and drops it once it has closed. False, with the list
     // unchanged, when the kernel could not be asked.
@@ -54,6 +59,7 @@ private:
     FileDescriptor m_socket;
     bool m_hasPorts = false;
     std::vector<std::byte> m_listRequest;
+    std::vector<std::byte> m_listenerRequest;
     std::vector<std::byte> m_lookupRequest;
     std::vector<std::byte> m_datagram;
     std::vector<FileSharingConnection> m_answer;

@@ -5,7 +5,6 @@
 #include <charconv>
 
 #include "platform/linux/perfstats/ProcFile.h"
-#include "platform/linux/perfstats/Saturating.h"
 
 namespace platform {
 namespace {
@@ -41,14 +40,14 @@ std::optional<std::uint64_t> number(std::string_view text)
 
 TcpOpenCounter::TcpOpenCounter(std::filesystem::path snmpFile) : m_snmpFile(std::move(snmpFile)) {}
 
-std::optional<std::uint64_t> TcpOpenCounter::read() const
+std::optional<TcpOpenCounter::Opens> TcpOpenCounter::read() const
 {
     std::array<char, kMaximumFileSize> buffer;
     const std::optional<std::string_view> text = readProcFile(m_snmpFile, buffer);
     return text ? parse(*text) : std::nullopt;
 }
 
-std::optional<std::uint64_t> TcpOpenCounter::parse(std::string_view text)
+std::optional<TcpOpenCounter::Opens> TcpOpenCounter::parse(std::string_view text)
 {
     // "Tcp: <names>..." followed by "Tcp: <values>..." in the same order.
     std::optional<std::string_view> names;
@@ -73,7 +72,7 @@ std::optional<std::uint64_t> TcpOpenCounter::parse(std::string_view text)
         }
         if (!active || !passive)
             return std::nullopt;
-        return saturatingAdd(*active, *passive);
+        return Opens{*active, *passive};
     }
     return std::nullopt;
 }
