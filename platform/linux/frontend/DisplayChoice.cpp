@@ -115,13 +115,12 @@ DisplayChoice DisplayChoice::fromEnvironment()
     const int freeNow = freeDescriptors(kDescriptorsADisplayNeeds);
     choice.m_shortOfDescriptors = freeNow < kDescriptorsADisplayNeeds;
     if (choice.m_shortOfDescriptors)
-        choice.m_whyUntried = "too few file descriptors are free (" + std::to_string(freeNow)
+        choice.m_untried.reason = "too few file descriptors are free (" + std::to_string(freeNow)
             + ", where a display needs " + std::to_string(kDescriptorsADisplayNeeds) + "; see ulimit -n)";
     for (const std::string& entry : entries) {
         if (choice.tryPlatform(entry, named)) {
-            choice.m_unusable.clear();
-            choice.m_untried.clear();
-            choice.m_cause.clear();
+            choice.m_unusable = {};
+            choice.m_untried = {};
             return choice;
         }
     }
@@ -147,7 +146,8 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
             auto probe = std::make_unique<XDisplayProbe>(display, kXConnectBound);
             usable = probe->answered();
             if (probe->forkError() != 0) {
-                m_whyUntried = std::string("no new process can be started (") + std::strerror(probe->forkError()) + ")";
+                m_untried.reason =
+                    std::string("no new process can be started (") + std::strerror(probe->forkError()) + ")";
                 markUntried(display, "DISPLAY", named);
                 return false;
             }
@@ -157,7 +157,7 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
             usable = false;
         }
         if (!usable && (!display.empty() || named))
-            addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "DISPLAY");
+            addOnce(m_unusable.variables, display.empty() ? "QT_QPA_PLATFORM" : "DISPLAY");
     } else if (platform.rfind("wayland", 0) == 0) {
         const std::string display = variable("WAYLAND_DISPLAY");
         if (m_shortOfDescriptors) {
@@ -169,11 +169,11 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
         const std::string runtimeDir = variable("XDG_RUNTIME_DIR");
         usable = pluginInstalled(platform) && waylandDisplayAnswers(socket, runtimeDir);
         if (!usable && (!display.empty() || named)) {
-            addOnce(m_unusable, display.empty() ? "QT_QPA_PLATFORM" : "WAYLAND_DISPLAY");
+            addOnce(m_unusable.variables, display.empty() ? "QT_QPA_PLATFORM" : "WAYLAND_DISPLAY");
             // A socket name is looked for in the runtime directory, which a
             // session started by hand (su, sudo, a container) often lacks.
             if (socket.front() != '/' && runtimeDir.empty())
-                m_cause = "XDG_RUNTIME_DIR, where the Wayland socket is looked for, is not set";
+                m_unusable.reason = "XDG_RUNTIME_DIR, where the Wayland socket is looked for, is not set";
         }
     }
     if (usable)
@@ -184,7 +184,7 @@ bool DisplayChoice::tryPlatform(const std::string& entry, bool named)
 void DisplayChoice::markUntried(const std::string& display, const char* variableName, bool named)
 {
     if (!display.empty() || named)
-        addOnce(m_untried, display.empty() ? "QT_QPA_PLATFORM" : variableName);
+        addOnce(m_untried.variables, display.empty() ? "QT_QPA_PLATFORM" : variableName);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/linux/frontend/DisplaysGivenUp.h"
 #include "platform/linux/frontend/XDisplayProbe.h"
 
 namespace platform {
@@ -20,16 +21,11 @@ public:
     bool hasDisplay() const { return !m_qtPlatform.empty(); }
     // The Qt platform to start with, as for -platform: the first that can be used.
     const std::string& qtPlatform() const { return m_qtPlatform; }
-    // The variables that named a display that could not be used; empty when one
-    // could, or when none was named.
-    const std::vector<std::string>& unusable() const { return m_unusable; }
-    // The variables that named a display that could not even be tried, and why;
-    // empty as unusable() is.
-    const std::vector<std::string>& untried() const { return m_untried; }
-    const std::string& whyUntried() const { return m_whyUntried; }
-    // Why a display named there cannot be used, where the environment itself
-    // says so; empty otherwise.
-    const std::string& cause() const { return m_cause; }
+    // The displays named that could not be used, with the reason where the
+    // environment itself says it; nothing when one could, or when none was named.
+    const DisplaysGivenUp& unusable() const { return m_unusable; }
+    // The displays named that could not even be tried, and why; nothing as for unusable().
+    const DisplaysGivenUp& untried() const { return m_untried; }
 
     // Closes the connection the X display was tried with; call it once Qt has
     // made its own.
@@ -41,11 +37,9 @@ private:
     void markUntried(const std::string& display, const char* variableName, bool named);
 
     std::string m_qtPlatform;
-    std::vector<std::string> m_unusable;
-    std::vector<std::string> m_untried;
-    std::string m_whyUntried;
+    DisplaysGivenUp m_unusable;
+    DisplaysGivenUp m_untried;
     bool m_shortOfDescriptors = false;
-    std::string m_cause;
     std::unique_ptr<XDisplayProbe> m_probe;
 };
 

@@ -108,13 +108,15 @@ bool LazyFrontEnd::startGui()
 
 void LazyFrontEnd::reportUnusableDisplay() const
 {
-    if (!m_display->untried().empty())
+    const DisplaysGivenUp& untried = m_display->untried();
+    if (!untried.variables.empty())
         std::fprintf(stderr, "%s: the display named in %s could not be tried: %s; going on without a display.\n",
-                     m_shownName.c_str(), joined(m_display->untried()).c_str(), m_display->whyUntried().c_str());
-    if (!m_display->unusable().empty()) {
-        const std::string cause = m_display->cause().empty() ? std::string() : " (" + m_display->cause() + ")";
+                     m_shownName.c_str(), joined(untried.variables).c_str(), untried.reason.c_str());
+    const DisplaysGivenUp& unusable = m_display->unusable();
+    if (!unusable.variables.empty()) {
+        const std::string cause = unusable.reason.empty() ? std::string() : " (" + unusable.reason + ")";
         std::fprintf(stderr, "%s: the display named in %s cannot be used%s; going on without a display.\n",
-                     m_shownName.c_str(), joined(m_display->unusable()).c_str(), cause.c_str());
+                     m_shownName.c_str(), joined(unusable.variables).c_str(), cause.c_str());
     }
     std::fflush(stderr);
 }
