@@ -11,6 +11,8 @@ class tst_QtAlerts final : public QObject {
 
 private slots:
     void showsOtherProgramsTextAsItIs();
+    void showsTheDetailApart_data();
+    void showsTheDetailApart();
 };
 
 // A holder's name that looks like markup is shown as typed, never as a link or a picture.
@@ -29,10 +31,40 @@ void tst_QtAlerts::showsOtherProgramsTextAsItIs()
             window->close();
     });
 
-    platform::QtAlerts().messageBox(nullptr, text, "Torpora", MB_ICONSTOP);
+    platform::QtAlerts().messageBox(nullptr, text, "Torpora", MB_ICONSTOP, "");
 
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, QString::fromStdString(text));
+}
+
+void tst_QtAlerts::showsTheDetailApart_data()
+{
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("none") << QString();
+    QTest::newRow("the file and why") << "/home/u/.config/Ostrelle/Torpora.ini: it is a directory";
+    QTest::newRow("markup stays text") << "/home/<b>u</b>/Torpora.ini.lock: it is locked by process 7 (<i>x</i>)";
+}
+
+// The message is the one the program chose; the detail is there to open, only when there is one.
+void tst_QtAlerts::showsTheDetailApart()
+{
+    QFETCH(QString, detail);
+    const std::string text = "Your new settings could not be saved.\nDefault (safe) values will be used next time.";
+    QString shownText;
+    QString shownDetail = "(no box)";
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shownText = box->text();
+            shownDetail = box->detailedText();
+        }
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+    });
+
+    platform::QtAlerts().messageBox(nullptr, text, "Torpora", MB_ICONSTOP, detail.toStdString());
+
+    QCOMPARE(shownText, QString::fromStdString(text));
+    QCOMPARE(shownDetail, detail);
 }
 
 QTEST_MAIN(tst_QtAlerts)
