@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/linux/FrontEnd.h"
+#include "platform/linux/frontend/FrontEnd.h"
 #include "platform/qt/QtGuiServices.h"
 
 // The Qt Widgets back-end linked in, for a benchmark that starts its own QApplication.

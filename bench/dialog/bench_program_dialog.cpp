@@ -7,7 +7,7 @@
 #include "DialogStopwatch.h"
 #include "GuiFrontEnd.h"
 #include "platform/afx/WinApp.h"
-#include "platform/linux/LinuxServices.h"
+#include "platform/linux/startup/LinuxServices.h"
 
 int main(int argc, char** argv)
 {

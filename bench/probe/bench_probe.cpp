@@ -18,7 +18,7 @@
 
 #include "app/ActivityMonitor.h"
 #include "platform/Platform.h"
-#include "platform/linux/ProcActivityStatistics.h"
+#include "platform/linux/perfstats/ProcActivityStatistics.h"
 
 namespace {
 

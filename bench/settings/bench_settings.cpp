@@ -11,7 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/settings/SettingsProfileStore.h"
 
 namespace {
 

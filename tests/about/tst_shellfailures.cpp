@@ -5,9 +5,9 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
-#include "platform/linux/XdgOpenShell.h"
+#include "platform/linux/shell/XdgOpenShell.h"
 #include "res/resource.h"
-#include "tests/about/StandInOpener.h"
+#include "tests/shell/StandInOpener.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpLauncher.h"
 

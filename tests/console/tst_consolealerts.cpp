@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "platform/WinUser.h"
-#include "platform/linux/ConsoleAlerts.h"
+#include "platform/linux/console/ConsoleAlerts.h"
 
 class tst_ConsoleAlerts final : public QObject {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <string>
 
-#include "platform/linux/PrintableText.h"
+#include "platform/linux/console/PrintableText.h"
 
 using platform::printableText;
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "platform/linux/VetoReason.h"
+#include "platform/linux/console/VetoReason.h"
 
 using namespace std::chrono_literals;
 using platform::ActivitySighting;

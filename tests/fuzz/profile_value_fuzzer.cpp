@@ -11,7 +11,7 @@
 #include "FuzzCheck.h"
 #include "ScratchDirectory.h"
 #include "platform/afx/ProfileInt.h"
-#include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/settings/SettingsProfileStore.h"
 #include "tests/support/SettingValues.h"
 
 namespace {

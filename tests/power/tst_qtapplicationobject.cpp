@@ -2,7 +2,7 @@
 #include <QDBusMessage>
 #include <QTest>
 
-#include "platform/linux/QtApplicationObject.h"
+#include "platform/linux/frontend/QtApplicationObject.h"
 #include "tests/power/PrivateBus.h"
 
 namespace {

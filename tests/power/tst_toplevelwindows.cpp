@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "platform/TopLevelWindows.h"
-#include "platform/linux/ConsoleDialogWindow.h"
+#include "platform/linux/console/ConsoleDialogWindow.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "platform/resources/Resources.h"
 #include "platform/services/PowerEventSource.h"

@@ -12,7 +12,7 @@
 
 #include <QCoreApplication>
 
-#include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/settings/SettingsProfileStore.h"
 #include "tests/reliability/SettingsValueSets.h"
 
 using namespace settings_value_sets;

@@ -9,8 +9,8 @@
 #include <QTest>
 #include <thread>
 
-#include "platform/linux/SettingsProfileStore.h"
 #include "platform/linux/settings/SettingsFileLock.h"
+#include "platform/linux/settings/SettingsProfileStore.h"
 #include "tests/reliability/SettingsValueSets.h"
 
 using platform::SettingsProfileStore;

@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "platform/linux/SettingsProfileStore.h"
+#include "platform/linux/settings/SettingsProfileStore.h"
 #include "tests/reliability/SettingsValueSets.h"
 
 using platform::SettingsProfileStore;

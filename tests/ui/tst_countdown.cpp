@@ -5,7 +5,7 @@
 
 #include "platform/fake/FakePlatform.h"
 #include "platform/fake/FakeUser.h"
-#include "platform/linux/ConsoleWindowFactory.h"
+#include "platform/linux/console/ConsoleWindowFactory.h"
 #include "platform/qt/QtDialogWindow.h"
 #include "res/resource.h"
 #include "ui/CountdownDlg.h"

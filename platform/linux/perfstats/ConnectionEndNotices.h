@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/perfstats/FileSharingConnection.h"
+#include "platform/linux/posix/FileDescriptor.h"
 
 namespace platform {
 

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/linux/FileDescriptor.h"
 #include "platform/linux/perfstats/FileSharingConnection.h"
+#include "platform/linux/posix/FileDescriptor.h"
 
 namespace platform {
 

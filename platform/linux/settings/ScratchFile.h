@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "platform/linux/FileDescriptor.h"
+#include "platform/linux/posix/FileDescriptor.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 #include <chrono>
 #include <string>
 
-#include "platform/linux/FileDescriptor.h"
+#include "platform/linux/posix/FileDescriptor.h"
 
 namespace platform {
 

@@ -1,0 +1,15 @@
+#include "platform/linux/startup/ProcSelfExecutable.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace platform {
+
+std::string ProcSelfExecutable::path()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
+}  // namespace platform
