@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/linux/PrintableText.h"
-#include "platform/linux/logind/OutsideText.h"
 #include "platform/linux/settings/RegularFile.h"
 #include "platform/linux/settings/ScratchFile.h"
 #include "platform/linux/settings/SettingsFileLock.h"
+#include "platform/linux/text/OutsideText.h"
+#include "platform/linux/text/PrintableText.h"
 
 namespace platform {
 namespace {
