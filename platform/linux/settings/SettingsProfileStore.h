@@ -20,7 +20,7 @@ namespace platform {
 // path that does not resolve) gives no values and is reported as unreadable.
 //
 // Each write either stores its value in a well-formed file, keeping everything
-// else in it, or fails and leaves every file as it was. Only regular files are
+// else in it, or fails, leaves every file as it was and keeps why. Only regular files are
 // read or replaced; a symlink to one keeps working, its target being replaced.
 // No read waits; a write waits at most kLockPatience for another's save.
 class SettingsProfileStore final : public ProfileStore {
