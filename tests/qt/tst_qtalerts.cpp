@@ -3,8 +3,27 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/WinUser.h"
 #include "platform/qt/QtAlerts.h"
+
+namespace {
+
+// Shows a box through the back-end and hands it to look while it is open.
+void showAndLook(const std::string& text, const std::string& detail, const std::function<void(QMessageBox&)>& look)
+{
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+            look(*box);
+        // Closes whatever came up, so the test cannot hang on it.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->close();
+    });
+    platform::QtAlerts().messageBox(nullptr, text, "Torpora", MB_ICONSTOP, detail);
+}
+
+}  // namespace
 
 class tst_QtAlerts final : public QObject {
     Q_OBJECT
@@ -21,17 +40,10 @@ void tst_QtAlerts::showsOtherProgramsTextAsItIs()
     const std::string text = "The computer was not suspended:\nSleep is blocked by <a href=\"x\"><b>evil</b></a>";
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            format = box->textFormat();
-        }
-        // Closes whatever came up, so the test cannot hang on it.
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
+    showAndLook(text, "", [&](QMessageBox& box) {
+        shown = box.text();
+        format = box.textFormat();
     });
-
-    platform::QtAlerts().messageBox(nullptr, text, "Torpora", MB_ICONSTOP, "");
 
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, QString::fromStdString(text));
@@ -52,16 +64,10 @@ void tst_QtAlerts::showsTheDetailApart()
     const std::string text = "Your new settings could not be saved.\nDefault (safe) values will be used next time.";
     QString shownText;
     QString shownDetail = "(no box)";
-    QTimer::singleShot(0, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shownText = box->text();
-            shownDetail = box->detailedText();
-        }
-        for (QWidget* window : QApplication::topLevelWidgets())
-            window->close();
+    showAndLook(text, detail.toStdString(), [&](QMessageBox& box) {
+        shownText = box.text();
+        shownDetail = box.detailedText();
     });
-
-    platform::QtAlerts().messageBox(nullptr, text, "Torpora", MB_ICONSTOP, detail.toStdString());
 
     QCOMPARE(shownText, QString::fromStdString(text));
     QCOMPARE(shownDetail, detail);
