@@ -1,9 +1,9 @@
 #include "app/Alert.h"
 
-void Alert(UINT nIDText, UINT nIcon)
+void Alert(UINT nIDText, UINT nIcon, LPCSTR lpszDetail)
 {
     MessageBeep(MB_ICONEXCLAMATION);
-    AfxMessageBox(nIDText, nIcon | MB_OK);
+    AfxMessageBox(nIDText, nIcon | MB_OK, lpszDetail);
 }
 
 void Alert(LPCSTR lpszText, UINT nIcon)

@@ -29,6 +29,8 @@ test_packages=(
     xdotool
     openbox
     x11-utils
+    # a failed save's details, copied off the alert (e2e_settings_apply)
+    xclip
     # the countdown behind a fullscreen window on a Wayland compositor (e2e_wayland)
     sway foot qt6-wayland
     # The dialogs' texts measured with each sans-serif face (tests/ui/tst_dialogfonts).

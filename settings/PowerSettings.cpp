@@ -69,6 +69,10 @@ bool CPowerSaverApp::SaveSettings(CPowerSaverDlg& dialog)
 
 void CUtilityApp::SaveSettingsAndReport(CPowerSaverDlg& dialog)
 {
-    if (SaveSettings(dialog))
-        Alert(IDS_SAVE_FAILED, MB_ICONSTOP);
+    if (!SaveSettings(dialog))
+        return;
+    // The string says what it means for the user; the detail, what to mend.
+    CString reason;
+    GetProfileWriteFailure(reason);
+    Alert(IDS_SAVE_FAILED, MB_ICONSTOP, reason);
 }

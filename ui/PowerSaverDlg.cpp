@@ -8,6 +8,7 @@
 #include "settings/PowerSettings.h"
 #include "ui/AboutDlg.h"
 #include "ui/HelpLauncher.h"
+#include "ui/SettingsToolTips.h"
 
 namespace {
 
@@ -29,28 +30,6 @@ void SetWindowTextFromString(CWnd& wnd, UINT nID)
     strText.LoadString(nID);
     wnd.SetWindowText(strText);
 }
-
-// The controls with a tooltip, and the string each shows.
-constexpr struct {
-    int nIDControl;
-    UINT nIDText;
-} kToolTips[] = {
-    {IDC_MAINS_RAM, IDS_TIP_RAM},
-    {IDC_MAINS_DISK, IDS_TIP_DISK},
-    {IDC_BATTERY_RAM, IDS_TIP_RAM},
-    {IDC_BATTERY_DISK, IDS_TIP_DISK},
-    {IDC_MAINS_NICE, IDS_TIP_NICENESS},
-    {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
-    {IDC_BATTERY_NICE, IDS_TIP_NICENESS},
-    {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
-    {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE},
-    {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
-    {IDOK, IDS_TIP_SUSPEND},
-    {IDC_APPLY, IDS_TIP_APPLY},
-    {IDC_GRACE_PERIOD, IDS_TIP_GRACE},
-    {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
-    {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
-};
 
 // The controls of each setting, which a lock disables.
 constexpr struct {
@@ -149,7 +128,7 @@ BOOL CPowerSaverDlg::OnInitDialog()
 
     m_toolTip.Create(this);
     m_toolTip.Activate(TRUE);
-    for (const auto& tip : kToolTips)
+    for (const SettingsToolTip& tip : kSettingsToolTips)
         m_toolTip.AddTool(GetDlgItem(tip.nIDControl), IsLocked(tip.nIDControl) ? IDS_TIP_LOCKED : tip.nIDText);
 
     return TRUE;

@@ -89,6 +89,15 @@ BOOL CWinApp::WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue)
     return platform::current().profile->write(lpszSection, lpszEntry, std::to_string(nValue)) ? TRUE : FALSE;
 }
 
+BOOL CWinApp::GetProfileWriteFailure(CString& rstrReason)
+{
+    const std::string failure = platform::current().profile->writeFailure();
+    if (failure.empty())
+        return FALSE;
+    rstrReason = failure;
+    return TRUE;
+}
+
 BOOL CWinApp::IsProfileValueLocked(LPCSTR lpszSection, LPCSTR lpszEntry)
 {
     return platform::current().profile->isLocked(lpszSection, lpszEntry) ? TRUE : FALSE;

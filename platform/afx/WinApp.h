@@ -30,6 +30,9 @@ public:
     BOOL GetProfileReadFailure(CString& rstrStore, CString& rstrReason);
     // Non-zero when the value reached the store.
     BOOL WriteProfileInt(LPCSTR lpszSection, LPCSTR lpszEntry, int nValue);
+    // TRUE when the last WriteProfileInt failed; rstrReason then says why, in
+    // words for the user (what was in the way and where).
+    BOOL GetProfileWriteFailure(CString& rstrReason);
     // Non-zero when the administrator has set the value: it is read as set and must not be written.
     BOOL IsProfileValueLocked(LPCSTR lpszSection, LPCSTR lpszEntry);
     // Windows of this platform draw in 3D by themselves.

@@ -15,16 +15,18 @@ public:
         UINT type;
         std::string text;
         std::string caption;
+        std::string detail;
     };
     std::vector<Event> events;
     // Runs while a box is "open", for tests that act at that moment.
     std::function<void(const Event&)> onBox;
 
-    void beep(UINT type) override { events.push_back({Event::Kind::kBeep, type, {}, {}}); }
+    void beep(UINT type) override { events.push_back({Event::Kind::kBeep, type, {}, {}, {}}); }
 
-    int messageBox(Window*, const std::string& text, const std::string& caption, UINT type) override
+    int messageBox(Window*, const std::string& text, const std::string& caption, UINT type,
+                   const std::string& detail) override
     {
-        events.push_back({Event::Kind::kBox, type, text, caption});
+        events.push_back({Event::Kind::kBox, type, text, caption, detail});
         if (onBox)
             onBox(events.back());
         return 1;  // IDOK

@@ -14,11 +14,13 @@ class FakeProfileStore final : public ProfileStore {
 public:
     std::string company;
     std::string application;
-    std::map<std::string, std::string> values;  // "Section/Entry" -> text
-    std::vector<std::string> writtenEntries;    // in the order of the write attempts
-    int failAtWrite = 0;                        // 1-based; 0 never fails
-    std::set<std::string> locked;               // "Section/Entry" set by the administrator
-    std::optional<Unreadable> unreadableStore;  // set: every value reads as absent
+    std::map<std::string, std::string> values;                   // "Section/Entry" -> text
+    std::vector<std::string> writtenEntries;                     // in the order of the write attempts
+    int failAtWrite = 0;                                         // 1-based; 0 never fails
+    std::string failureReason = "the store refuses this write";  // what the failing write says
+    std::set<std::string> locked;                                // "Section/Entry" set by the administrator
+    std::optional<Unreadable> unreadableStore;                   // set: every value reads as absent
+    std::string lastFailure;                                     // why the last write failed
 
     static std::string key(const std::string& section, const std::string& entry) { return section + "/" + entry; }
 
@@ -43,11 +45,16 @@ public:
     bool write(const std::string& section, const std::string& entry, const std::string& value) override
     {
         writtenEntries.push_back(entry);
-        if (failAtWrite != 0 && static_cast<int>(writtenEntries.size()) == failAtWrite)
+        lastFailure.clear();
+        if (failAtWrite != 0 && static_cast<int>(writtenEntries.size()) == failAtWrite) {
+            lastFailure = failureReason;
             return false;
+        }
         values[key(section, entry)] = value;
         return true;
     }
+
+    std::string writeFailure() override { return lastFailure; }
 
     bool isLocked(const std::string& section, const std::string& entry) override
     {

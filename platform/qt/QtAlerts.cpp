@@ -13,7 +13,8 @@ void QtAlerts::beep(UINT)
     QApplication::beep();
 }
 
-int QtAlerts::messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type)
+int QtAlerts::messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type,
+                         const std::string& detail)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (type & MB_ICONMASK) {
@@ -30,6 +31,9 @@ int QtAlerts::messageBox(Window* owner, const std::string& text, const std::stri
     QMessageBox box(icon, QString::fromStdString(caption), QString::fromStdString(text), QMessageBox::Ok,
                     ownerWindow ? ownerWindow->widget() : nullptr);
     box.setTextFormat(Qt::PlainText);
+    // Behind "Show Details...", as plain text like all detailed text.
+    if (!detail.empty())
+        box.setDetailedText(QString::fromStdString(detail));
     box.exec();
     return IDOK;
 }

@@ -7,7 +7,8 @@ namespace platform {
 class QtAlerts final : public Alerts {
 public:
     void beep(UINT type) override;
-    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type) override;
+    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type,
+                   const std::string& detail) override;
 };
 
 }  // namespace platform

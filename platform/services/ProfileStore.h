@@ -23,6 +23,9 @@ public:
     virtual std::optional<Unreadable> unreadable() = 0;
     // True only when the value has safely reached the store.
     virtual bool write(const std::string& section, const std::string& entry, const std::string& value) = 0;
+    // Why the last write failed, in words for the user: what was in the way and
+    // where. Empty when it succeeded.
+    virtual std::string writeFailure() = 0;
     // True when the value is set for the user by the system's administrator: it reads
     // as set there whatever the user stored, and the program never writes it.
     virtual bool isLocked(const std::string& section, const std::string& entry) = 0;

@@ -110,6 +110,7 @@ void tst_SettingsStore::failedWrite()
     for (const std::string& name : kWriteOrder)
         harness.setSetting(name, 7);
     harness.platform.profile.failAtWrite = failingWrite;
+    harness.platform.profile.failureReason = "/home/u/.config/Ostrelle/Torpora.ini: No space left on device";
     CPowerSaverDlg dialog;
     putInDialog(dialog, kChangedSettings);
 
@@ -127,6 +128,8 @@ void tst_SettingsStore::failedWrite()
     QCOMPARE(liveSettings(harness.app), kChangedSettings);
     QCOMPARE(harness.alerts(),
              std::vector<std::string>{StartupHarness::text(IDS_SAVE_FAILED) + "|" + std::to_string(MB_ICONSTOP)});
+    // String 5 stays as it is; what the store said comes with it, for who wants to mend it.
+    QCOMPARE(harness.platform.alerts.boxes().front().detail, harness.platform.profile.failureReason);
 }
 
 void tst_SettingsStore::storedOutOfRangeModeIsPassedOn()

@@ -1,6 +1,8 @@
 #!/usr/bin/python3
 """"&Apply" in the real settings dialog, under Xvfb with and without a window
 manager, driven by xdotool, against settings files that are odd or hostile.
+A failed save's alert shows its details, which are copied (Ctrl+A, Ctrl+C)
+and read back with xclip.
 
 Usage: test_settings_apply.py PATH_OF_TORPORA [unittest arguments]
 """
@@ -32,6 +34,15 @@ STORED = '[Settings]\nGrace%20Period=25\nMains%20Mode=0\n'
 NEVER_SUSPEND = '[Settings]\nGrace Period=25\nMains Enable=0\nBattery Enable=0\n'
 # Two bytes that are no UTF-8, in a folder's name.
 NOT_UTF8 = os.fsdecode(b'non\xff\xfe')
+NO_TEXT = 'it holds no text (binary data, or UTF-16 without a byte-order mark)'
+# Run by unshare in a mount namespace of its own: the settings folder read-only, then Torpora.
+READ_ONLY_FOLDER = """
+import os, subprocess, sys
+folder, program = sys.argv[1], sys.argv[2]
+subprocess.run(['mount', '--bind', folder, folder], check=True)
+subprocess.run(['mount', '-o', 'remount,bind,ro', folder], check=True)
+os.execv(program, [program])
+"""
 NAMES = ['Grace Period', 'Mains Enable', 'Battery Enable', 'Mains Mode', 'Battery Mode',
          'Mains Nice', 'Battery Nice', 'DOS Box', 'Net Activity']
 
@@ -145,14 +156,20 @@ class Display(XServer):
         # A search that finds nothing ends with status 1.
         return self.xdotool('search', '--onlyvisible', '--name', f'^{name}$', check=False)
 
+    def clipboard(self):
+        """What the clipboard holds, or None while no one offers it."""
+        result = subprocess.run(['xclip', '-selection', 'clipboard', '-o'], env=self.environment(),
+                                capture_output=True, timeout=STEP_TIMEOUT_S)
+        return result.stdout.decode(errors='replace') if result.returncode == 0 else None
+
 
 class ApplyTest(dbusmock.DBusTestCase):
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        for tool in ('Xvfb', 'xdotool', 'xprop'):
+        for tool in ('Xvfb', 'xdotool', 'xprop', 'xclip'):
             if not shutil.which(tool):
-                raise unittest.SkipTest(f'missing package: one of xvfb, xdotool, x11-utils ({tool}; scripts/install-deps.sh installs them)')
+                raise unittest.SkipTest(f'missing package: one of xvfb, xdotool, x11-utils, xclip ({tool}; scripts/install-deps.sh installs them)')
         cls.start_system_bus()
 
     def setUp(self):
@@ -194,7 +211,26 @@ class ApplyTest(dbusmock.DBusTestCase):
         self.focus(display, dialog)
         display.xdotool('key', '--clearmodifiers', 'alt+a')
 
-    def run_case(self, display, make, saves, opens_with_alert=False, home_name=''):
+    def alert_detail(self, display, windows):
+        """The detailed text of the save's alert, the smaller of the two windows, copied off the screen."""
+        alert = min(windows, key=display.height)
+        closed_height = display.height(alert)
+        self.focus(display, alert)
+        # Tab to "Show Details...", which only a box with a detail has, and open it.
+        display.xdotool('key', '--clearmodifiers', 'Tab', 'space')
+        self.wait_for(lambda: alert not in display.windows_named('Torpora') or display.height(alert) > closed_height,
+                      'details')
+        self.assertIn(alert, display.windows_named('Torpora'), 'the alert has no details to show')
+
+        def copied():
+            display.xdotool('key', '--clearmodifiers', 'ctrl+a', 'ctrl+c')
+            return display.clipboard()
+        self.wait_for(copied, 'details on the clipboard')
+        return display.clipboard()
+
+    def run_case(self, display, make, why, opens_with_alert=False, home_name='', command=None):
+        """why: None when the save succeeds, else what the failed save's alert must say (with {folder})."""
+        saves = why is None
         with tempfile.TemporaryDirectory(prefix='torpora-apply-') as scratch:
             home = Path(scratch, home_name)
             folder = Path(home, '.config', 'Ostrelle')
@@ -203,8 +239,8 @@ class ApplyTest(dbusmock.DBusTestCase):
             before = snapshot(folder)
             # Read before the key is pressed: the save may be done before this process runs again.
             stored = (folder / 'Torpora.ini').read_bytes() if saves else None
-            process = subprocess.Popen([TORPORA], env=display.environment(HOME=str(home)), stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            process = subprocess.Popen(command(folder) if command else [TORPORA], env=display.environment(HOME=str(home)),
+                                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             try:
                 self.apply(display, opens_with_alert)
                 if saves:
@@ -217,6 +253,9 @@ class ApplyTest(dbusmock.DBusTestCase):
                     self.assertEqual(sorted(values), sorted(NAMES))
                 else:
                     self.wait_for(lambda: len(display.windows_named('Torpora')) == 2, 'alert')
+                    # The file and what is wrong with it, behind the alert's usual text.
+                    detail = self.alert_detail(display, display.windows_named('Torpora'))
+                    self.assertTrue(detail.startswith(why.format(folder=folder)), detail)
                     self.assertEqual(snapshot(folder), before)
             finally:
                 if process.poll() is None:
@@ -240,32 +279,53 @@ class ApplyTest(dbusmock.DBusTestCase):
                 display.close()
 
     def test_apply(self):
-        # name, what is there, whether it saves, whether the dialog opens with an alert, needs root
+        # name, what is there, why the save fails (None: it saves), whether the dialog opens with an alert, needs root
+        settings, lock = '{folder}/Torpora.ini: ', '{folder}/Torpora.ini.lock: '
         cases = [
-            ('symlink to a device', Files.symlink_to_device, False, True, True),
-            ('FIFO as the lock', Files.lock_fifo, False, False, False),
-            ('lock nobody holds, of unknown owner', Files.lock_of_no_one, False, False, False),
-            ('NUL bytes first', Files.binary, False, True, False),
-            ('UTF-16 without a byte-order mark', Files.utf16_without_mark, False, True, False),
-            ('FIFO', Files.fifo, False, True, False),
-            ('directory', Files.directory, False, True, False),
-            ('over the size bound', Files.over_the_bound, False, True, False),
-            ('symlink loop', Files.symlink_loop, False, True, False),
-            ('name too long', Files.name_too_long, False, True, False),
-            ('stray line before [Settings]', Files.stray_line, True, False, False),
-            ('UTF-16', Files.utf16, True, False, False),
+            ('symlink to a device', Files.symlink_to_device, settings + 'it is a device', True, True),
+            ('FIFO as the lock', Files.lock_fifo, lock + 'it is no regular file', False, False),
+            ('lock nobody holds, of unknown owner', Files.lock_of_no_one,
+             lock + 'it is kept by an owner it does not name', False, False),
+            ('NUL bytes first', Files.binary, settings + NO_TEXT, True, False),
+            ('UTF-16 without a byte-order mark', Files.utf16_without_mark, settings + NO_TEXT, True, False),
+            ('FIFO', Files.fifo, settings + 'it is a FIFO', True, False),
+            ('directory', Files.directory, settings + 'it is a directory', True, False),
+            ('over the size bound', Files.over_the_bound, settings + 'it is larger than 64 MiB', True, False),
+            ('symlink loop', Files.symlink_loop, settings + 'Too many levels of symbolic links', True, False),
+            ('name too long', Files.name_too_long, settings + 'File name too long', True, False),
+            ('stray line before [Settings]', Files.stray_line, None, False, False),
+            ('UTF-16', Files.utf16, None, False, False),
         ]
         for display in self.each_display():
-            for name, make, saves, opens_with_alert, needs_root in cases:
+            for name, make, why, opens_with_alert, needs_root in cases:
                 with self.subTest(case=name, window_manager=display.window_manager or 'none'):
                     if needs_root and os.geteuid() != 0:
                         self.skipTest('only root can make a device node')
-                    self.run_case(display, make, saves, opens_with_alert)
+                    self.run_case(display, make, why, opens_with_alert)
+
+    def test_a_folder_on_a_read_only_mount(self):
+        unshare, mount = shutil.which('unshare'), shutil.which('mount')
+        if not unshare or not mount:
+            self.skipTest('needs unshare and mount from util-linux')
+        probe = subprocess.run([unshare, '--mount', '--propagation', 'private', 'true'], capture_output=True)
+        if probe.returncode != 0 or os.geteuid() != 0:
+            self.skipTest('a private mount namespace needs root here: ' + probe.stderr.decode(errors='replace'))
+
+        def read_only(folder):
+            return [unshare, '--mount', '--propagation', 'private', sys.executable, '-c', READ_ONLY_FOLDER,
+                    str(folder), TORPORA]
+
+        def stored(folder):
+            (folder / 'Torpora.ini').write_text(STORED)
+
+        for display in self.each_display():
+            with self.subTest(window_manager=display.window_manager or 'none'):
+                self.run_case(display, stored, '{folder}/Torpora.ini.lock: Read-only file system', command=read_only)
 
     def test_a_home_named_in_bytes_that_are_no_utf8(self):
         for display in self.each_display():
             with self.subTest(window_manager=display.window_manager or 'none'):
-                values = self.run_case(display, Files.never_suspend, True, home_name=NOT_UTF8)
+                values = self.run_case(display, Files.never_suspend, None, home_name=NOT_UTF8)
                 # The dialog showed what the file holds, and Apply wrote it back there.
                 self.assertEqual((values['Grace Period'], values['Mains Enable'], values['Battery Enable']),
                                  ('25', '0', '0'))

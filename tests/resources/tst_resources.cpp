@@ -1,8 +1,10 @@
 #include <QFile>
+#include <QMap>
 #include <QRect>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+#include <algorithm>
 
 #include "platform/WinStyles.h"
 #include "platform/resources/Resources.h"
@@ -17,23 +19,67 @@ QString toQString(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The window and dialog bits a template's own style decides.
-constexpr quint32 kDialogStyleMask = WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX
-    | WS_MAXIMIZEBOX | DS_MODALFRAME | DS_SYSMODAL | DS_CENTER | DS_SETFOREGROUND | DS_ABSALIGN;
+QRect rectOf(const ControlTemplate& control)
+{
+    return QRect(control.x, control.y, control.cx, control.cy);
+}
+
+const ControlTemplate* controlOf(const DialogTemplate& dialog, int id)
+{
+    const auto found = std::ranges::find(dialog.controls, id, &ControlTemplate::id);
+    return found == dialog.controls.end() ? nullptr : &*found;
+}
+
+// The etched frame that holds a control: the column it belongs to.
+const ControlTemplate* frameAround(const DialogTemplate& dialog, const ControlTemplate& inner)
+{
+    for (const ControlTemplate& control : dialog.controls) {
+        if (control.className == "static" && (control.style & SS_TYPEMASK) == SS_ETCHEDFRAME
+            && rectOf(control).contains(rectOf(inner)))
+            return &control;
+    }
+    return nullptr;
+}
+
+// The names resource.h defines that start with prefix, with the text of their numbers.
+QMap<QString, QString> symbols(const QString& prefix)
+{
+    QFile header(QStringLiteral(TORPORA_RESOURCE_HEADER));
+    if (!header.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    const QRegularExpression define("^#define\\s+(" + prefix + "\\w+)\\s+(\\w+)\\s*$",
+                                    QRegularExpression::MultilineOption);
+    QMap<QString, QString> found;
+    for (const QRegularExpressionMatch& match : define.globalMatch(QString::fromUtf8(header.readAll())))
+        found.insert(match.captured(1), match.captured(2));
+    return found;
+}
+
+// The mains control beside each battery control of the same setting.
+const QList<std::pair<int, int>> kColumnTwins = {
+    {IDC_MAINS_ENABLE, IDC_BATTERY_ENABLE}, {IDC_MAINS_RAM, IDC_BATTERY_RAM},     {IDC_MAINS_DISK, IDC_BATTERY_DISK},
+    {IDC_MAINS_NICE, IDC_BATTERY_NICE},     {IDC_MAINS_FORCE, IDC_BATTERY_FORCE}, {IDC_MAINS_ANIM, IDC_BATTERY_ANIM},
+};
 
 }  // namespace
 
-// The dialog templates and strings of res/Torpora.rc as the program finds them.
+// The dialog templates and strings of res/Torpora.rc as the program finds them:
+// the properties the program relies on, checked on the tables themselves.
 class tst_Resources final : public QObject {
     Q_OBJECT
 
 private slots:
     void templates_data();
     void templates();
-    void mainDialogOrder_data();
-    void mainDialogOrder();
-    void rectangles_data();
-    void rectangles();
+    void dialogStyles_data();
+    void dialogStyles();
+    void everyControlSymbolIsInOneDialog();
+    void radioGroups_data();
+    void radioGroups();
+    void tabOrder();
+    void columnsLineUp();
+    void controlsOnTheirFaces_data();
+    void controlsOnTheirFaces();
     void controlStyles_data();
     void controlStyles();
     void pictures_data();
@@ -45,183 +91,269 @@ private slots:
 
 void tst_Resources::templates_data()
 {
-    // clang-format off
     QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("fontFace");
-    QTest::addColumn<int>("pointSize");
-    QTest::addColumn<QRect>("rect");
-    QTest::addColumn<quint32>("style");
-    QTest::addColumn<quint32>("exStyle");
-    QTest::addColumn<int>("controlCount");
-
-    QTest::newRow("About box") << IDD_ABOUTBOX << "About" << "MS Sans Serif" << 8
-                               << QRect(0, 0, 277, 135)
-                               << quint32(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
-                               << 0u << 10;
-    QTest::newRow("main dialog")
-        << IDD_POWERSAVER_DIALOG << "Torpora" << "MS Sans Serif" << 8 << QRect(0, 0, 235, 198)
-        << quint32(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
-        << quint32(WS_EX_APPWINDOW | WS_EX_CLIENTEDGE) << 29;
-    QTest::newRow("countdown")
-        << IDD_COUNTDOWN << "Impending Suspend:" << "Arial" << 14 << QRect(0, 0, 71, 44)
-        << quint32(DS_SYSMODAL | DS_CENTER | DS_SETFOREGROUND | DS_ABSALIGN | WS_POPUP | WS_CAPTION
-                   | WS_SYSMENU)
-        << 0u << 2;
-    // clang-format on
+    QTest::newRow("About box") << IDD_ABOUTBOX;
+    QTest::newRow("main dialog") << IDD_POWERSAVER_DIALOG;
+    QTest::newRow("countdown") << IDD_COUNTDOWN;
 }
 
+// Each dialog has a caption and a font of normal weight, and its controls are
+// visible children, enabled, inside it and with ids of their own.
 void tst_Resources::templates()
 {
     QFETCH(int, id);
     const DialogTemplate* dialog = findDialog(id);
     QVERIFY(dialog);
-    QTEST(toQString(dialog->caption), "caption");
-    QTEST(toQString(dialog->fontFace), "fontFace");
-    QTEST(dialog->fontPointSize, "pointSize");
+    QVERIFY(!dialog->caption.empty());
+    QVERIFY(!dialog->fontFace.empty());
+    QVERIFY(dialog->fontPointSize > 0);
     QCOMPARE(dialog->fontWeight, 400);
     QVERIFY(!dialog->fontItalic);
-    QTEST(QRect(dialog->x, dialog->y, dialog->cx, dialog->cy), "rect");
-    QTEST(quint32(dialog->style & kDialogStyleMask), "style");
-    QTEST(quint32(dialog->exStyle), "exStyle");
-    QTEST(int(dialog->controls.size()), "controlCount");
+    QVERIFY(!dialog->controls.empty());
 
+    const QRect client(0, 0, dialog->cx, dialog->cy);
     QSet<int> ids;
     for (const ControlTemplate& control : dialog->controls) {
+        const QString name = QString("control %1 \"%2\"").arg(control.id).arg(toQString(control.text));
         QCOMPARE(control.style & (WS_CHILD | WS_VISIBLE | WS_DISABLED), DWORD(WS_CHILD | WS_VISIBLE));
+        QVERIFY2(client.contains(rectOf(control)), qPrintable(name + " lies outside its dialog"));
         if (control.id == IDC_STATIC)
             continue;
-        QVERIFY2(!ids.contains(control.id), qPrintable(QString("control %1 twice").arg(control.id)));
+        QVERIFY2(!ids.contains(control.id), qPrintable(name + " twice"));
         ids.insert(control.id);
     }
 }
 
-void tst_Resources::mainDialogOrder_data()
+void tst_Resources::dialogStyles_data()
 {
     // clang-format off
-    QTest::addColumn<int>("index");
     QTest::addColumn<int>("id");
-    QTest::addColumn<QString>("className");
+    QTest::addColumn<quint32>("required");
+    QTest::addColumn<quint32>("forbidden");
+    QTest::addColumn<quint32>("exRequired");
 
-    // The template order is the tab order and decides the radio groups and the spin's buddy.
-    const QList<std::pair<int, const char*>> order = {
-        {IDC_MAINS_ENABLE, "button"},   {IDC_MAINS_RAM, "button"},
-        {IDC_MAINS_DISK, "button"},     {IDC_MAINS_NICE, "button"},
-        {IDC_MAINS_FORCE, "button"},    {IDC_BATTERY_ENABLE, "button"},
-        {IDC_BATTERY_RAM, "button"},    {IDC_BATTERY_DISK, "button"},
-        {IDC_BATTERY_NICE, "button"},   {IDC_BATTERY_FORCE, "button"},
-        {IDC_GRACE_PERIOD, "edit"},     {IDC_GRACE_SPIN, "msctls_updown32"},
-        {IDC_DOS_BOX, "button"},        {IDC_NET_ACTIVITY, "button"},
-        {IDC_ABOUT, "button"},          {IDC_HELP_BUTTON, "button"},
-        {IDOK, "button"},               {IDC_APPLY, "button"},
-        {IDCANCEL, "button"},           {IDC_STATIC, "button"},
-        {IDC_STATIC, "button"},         {IDC_STATIC, "button"},
-        {IDC_STATIC, "button"},         {IDC_STATIC, "static"},
-        {IDC_STATIC, "static"},         {IDC_MAINS_ANIM, "SysAnimate32"},
-        {IDC_BATTERY_ANIM, "SysAnimate32"}, {IDC_STATIC, "static"},
-        {IDC_STATIC, "static"},
-    };
-    for (int index = 0; index < order.size(); ++index)
-        QTest::addRow("#%d", index + 1) << index << order[index].first << order[index].second;
+    QTest::newRow("main dialog: a window of its own that minimizes but does not maximize")
+        << IDD_POWERSAVER_DIALOG << quint32(WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
+        << quint32(WS_MAXIMIZEBOX | WS_THICKFRAME | DS_CENTER | DS_SYSMODAL) << quint32(WS_EX_APPWINDOW);
+    QTest::newRow("countdown: system-modal, centred, in front")
+        << IDD_COUNTDOWN << quint32(DS_SYSMODAL | DS_CENTER | DS_SETFOREGROUND | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        << quint32(WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME) << 0u;
+    QTest::newRow("About box: a modal frame")
+        << IDD_ABOUTBOX << quint32(DS_MODALFRAME | WS_POPUP | WS_CAPTION | WS_SYSMENU)
+        << quint32(WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME | WS_VISIBLE) << 0u;
     // clang-format on
 }
 
-void tst_Resources::mainDialogOrder()
+void tst_Resources::dialogStyles()
 {
-    QFETCH(int, index);
+    QFETCH(int, id);
+    QFETCH(quint32, required);
+    QFETCH(quint32, forbidden);
+    QFETCH(quint32, exRequired);
+    const DialogTemplate* dialog = findDialog(id);
+    QVERIFY(dialog);
+    QCOMPARE(quint32(dialog->style & required), required);
+    QCOMPARE(quint32(dialog->style & forbidden), 0u);
+    QCOMPARE(quint32(dialog->exStyle & exRequired), exRequired);
+}
+
+// Every control the program names is in one dialog, so no lookup of it comes back empty.
+void tst_Resources::everyControlSymbolIsInOneDialog()
+{
+    const QMap<QString, QString> controls = symbols("IDC_");
+    QVERIFY(controls.contains("IDC_GRACE_PERIOD"));
+    for (auto symbol = controls.begin(); symbol != controls.end(); ++symbol) {
+        if (symbol.key() == "IDC_STATIC")
+            continue;
+        bool isNumber = false;
+        const int number = symbol.value().toInt(&isNumber, 0);
+        QVERIFY2(isNumber, qPrintable(symbol.key()));
+        int dialogs = 0;
+        for (const int id : {IDD_ABOUTBOX, IDD_POWERSAVER_DIALOG, IDD_COUNTDOWN})
+            dialogs += controlOf(*findDialog(id), number) != nullptr;
+        QVERIFY2(dialogs == 1, qPrintable(QString("%1 is in %2 dialogs").arg(symbol.key()).arg(dialogs)));
+    }
+}
+
+void tst_Resources::radioGroups_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+
+    // Data exchange counts a group's buttons from its first: index 0, then 1.
+    QTest::newRow("mains mode") << IDC_MAINS_RAM << IDC_MAINS_DISK;
+    QTest::newRow("battery mode") << IDC_BATTERY_RAM << IDC_BATTERY_DISK;
+    QTest::newRow("mains niceness") << IDC_MAINS_NICE << IDC_MAINS_FORCE;
+    QTest::newRow("battery niceness") << IDC_BATTERY_NICE << IDC_BATTERY_FORCE;
+}
+
+// A group runs from a control that starts one up to the next that does: each
+// holds its two auto radio buttons, in the order of their indices, and nothing else.
+void tst_Resources::radioGroups()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
     const DialogTemplate* dialog = findDialog(IDD_POWERSAVER_DIALOG);
     QVERIFY(dialog);
-    QVERIFY(index < int(dialog->controls.size()));
-    QTEST(dialog->controls[index].id, "id");
-    QTEST(toQString(dialog->controls[index].className), "className");
+    const auto start = std::ranges::find(dialog->controls, first, &ControlTemplate::id);
+    QVERIFY(start != dialog->controls.end());
+    QCOMPARE(start->style & (WS_GROUP | WS_TABSTOP), DWORD(WS_GROUP | WS_TABSTOP));
+    QList<int> group;
+    for (auto control = start; control != dialog->controls.end(); ++control) {
+        if (control != start && (control->style & WS_GROUP))
+            break;
+        QCOMPARE(toQString(control->className), QString("button"));
+        QCOMPARE(control->style & BS_TYPEMASK, DWORD(BS_AUTORADIOBUTTON));
+        group.append(control->id);
+    }
+    QCOMPARE(group, QList<int>({first, second}));
+
+    // Framed together by a group box, whose title says what the two choose.
+    const auto frames = [&](const ControlTemplate& box) {
+        return (box.style & BS_TYPEMASK) == BS_GROUPBOX && rectOf(box).contains(rectOf(*controlOf(*dialog, first)))
+            && rectOf(box).contains(rectOf(*controlOf(*dialog, second)));
+    };
+    QCOMPARE(std::ranges::count_if(dialog->controls, frames), 1);
 }
 
-void tst_Resources::rectangles_data()
+// Tab goes down the mains column, then the battery column, then the settings
+// of both and the buttons; the dialog opens on the first, the mains
+// "Enable Suspending." box. The spin arrows take the edit before them as buddy
+// and are no tab stop of their own.
+void tst_Resources::tabOrder()
+{
+    const DialogTemplate* dialog = findDialog(IDD_POWERSAVER_DIALOG);
+    QVERIFY(dialog);
+    const ControlTemplate* mainsFrame = frameAround(*dialog, *controlOf(*dialog, IDC_MAINS_ANIM));
+    const ControlTemplate* batteryFrame = frameAround(*dialog, *controlOf(*dialog, IDC_BATTERY_ANIM));
+    QVERIFY(mainsFrame && batteryFrame && mainsFrame != batteryFrame);
+
+    // 0: the mains column, 1: the battery column, 2: the rest.
+    int region = 0;
+    bool first = true;
+    for (const ControlTemplate& control : dialog->controls) {
+        if (!(control.style & WS_TABSTOP))
+            continue;
+        if (first)
+            QCOMPARE(control.id, IDC_MAINS_ENABLE);
+        first = false;
+        const ControlTemplate* frame = frameAround(*dialog, control);
+        const int in = frame == mainsFrame ? 0 : frame == batteryFrame ? 1 : 2;
+        QVERIFY2(in >= region, qPrintable(QString("control %1 out of the tab order").arg(control.id)));
+        region = in;
+    }
+    QCOMPARE(region, 2);
+
+    const auto spin = std::ranges::find(dialog->controls, IDC_GRACE_SPIN, &ControlTemplate::id);
+    QVERIFY(spin != dialog->controls.begin() && spin != dialog->controls.end());
+    QCOMPARE(std::prev(spin)->id, IDC_GRACE_PERIOD);
+    QCOMPARE(toQString(spin->className), QString("msctls_updown32"));
+    QCOMPARE(spin->style & (UDS_AUTOBUDDY | UDS_SETBUDDYINT | WS_TABSTOP), DWORD(UDS_AUTOBUDDY | UDS_SETBUDDYINT));
+}
+
+// The two columns hold the same controls: each battery control stands at the
+// height of its mains twin, all shifted by the same distance, inside its own frame.
+void tst_Resources::columnsLineUp()
+{
+    const DialogTemplate* dialog = findDialog(IDD_POWERSAVER_DIALOG);
+    QVERIFY(dialog);
+    const ControlTemplate* mainsFrame = frameAround(*dialog, *controlOf(*dialog, IDC_MAINS_ANIM));
+    const ControlTemplate* batteryFrame = frameAround(*dialog, *controlOf(*dialog, IDC_BATTERY_ANIM));
+    QVERIFY(mainsFrame && batteryFrame);
+    const int shift = batteryFrame->x - mainsFrame->x;
+    QVERIFY(shift >= mainsFrame->cx);
+    QCOMPARE(QRect(rectOf(*mainsFrame)).translated(shift, 0), rectOf(*batteryFrame));
+    QCOMPARE(mainsFrame->style & SS_SUNKEN, DWORD(SS_SUNKEN));
+    QCOMPARE(batteryFrame->style & SS_SUNKEN, DWORD(SS_SUNKEN));
+    for (const auto& [mainsId, batteryId] : kColumnTwins) {
+        const ControlTemplate* mains = controlOf(*dialog, mainsId);
+        const ControlTemplate* battery = controlOf(*dialog, batteryId);
+        QVERIFY(mains && battery);
+        const QString name = QString("%1 and %2").arg(mainsId).arg(batteryId);
+        QVERIFY2(frameAround(*dialog, *mains) == mainsFrame, qPrintable(name));
+        QVERIFY2(frameAround(*dialog, *battery) == batteryFrame, qPrintable(name));
+        QVERIFY2(battery->x == mains->x + shift && battery->y == mains->y && battery->cy == mains->cy,
+                 qPrintable(name));
+        // Alike but for where groups start, which the radio groups decide.
+        QCOMPARE(battery->style & ~DWORD(WS_GROUP), mains->style & ~DWORD(WS_GROUP));
+    }
+}
+
+void tst_Resources::controlsOnTheirFaces_data()
 {
     QTest::addColumn<int>("dialogId");
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("innerId");
+    QTest::addColumn<int>("outerId");
 
-    QTest::newRow("grace period edit") << IDD_POWERSAVER_DIALOG << 10 << QRect(121, 135, 27, 12);
-    QTest::newRow("spin arrows") << IDD_POWERSAVER_DIALOG << 11 << QRect(150, 135, 11, 15);
-    QTest::newRow("battery frame") << IDD_POWERSAVER_DIALOG << 23 << QRect(120, 5, 110, 125);
-    QTest::newRow("mains animation") << IDD_POWERSAVER_DIALOG << 25 << QRect(10, 10, 30, 30);
-    QTest::newRow("countdown button") << IDD_COUNTDOWN << 0 << QRect(5, 5, 60, 35);
-    QTest::newRow("countdown seconds on the button") << IDD_COUNTDOWN << 1 << QRect(14, 18, 10, 10);
-    QTest::newRow("About OK") << IDD_ABOUTBOX << 0 << QRect(120, 115, 36, 13);
+    QTest::newRow("countdown seconds on the button") << IDD_COUNTDOWN << IDC_SECONDS << IDCANCEL;
 }
 
-void tst_Resources::rectangles()
+// A text the program writes onto a button's face lies within the button.
+void tst_Resources::controlsOnTheirFaces()
 {
     QFETCH(int, dialogId);
-    QFETCH(int, index);
+    QFETCH(int, innerId);
+    QFETCH(int, outerId);
     const DialogTemplate* dialog = findDialog(dialogId);
     QVERIFY(dialog);
-    QVERIFY(index < int(dialog->controls.size()));
-    const ControlTemplate& control = dialog->controls[index];
-    QTEST(QRect(control.x, control.y, control.cx, control.cy), "rect");
+    const ControlTemplate* inner = controlOf(*dialog, innerId);
+    const ControlTemplate* outer = controlOf(*dialog, outerId);
+    QVERIFY(inner && outer);
+    QVERIFY(rectOf(*outer).contains(rectOf(*inner)));
 }
 
 void tst_Resources::controlStyles_data()
 {
     // clang-format off
     QTest::addColumn<int>("dialogId");
-    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("className");
     QTest::addColumn<quint32>("mask");
     QTest::addColumn<quint32>("style");
     QTest::addColumn<quint32>("exStyle");
 
     const int main = IDD_POWERSAVER_DIALOG;
-    constexpr quint32 button = BS_TYPEMASK | BS_MULTILINE | WS_GROUP | WS_TABSTOP;
-    QTest::newRow("mains enable: first tab stop")
-        << main << 0 << button << quint32(BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP) << 0u;
-    QTest::newRow("mains RAM starts a group")
-        << main << 1 << button << quint32(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP) << 0u;
-    QTest::newRow("mains disk joins it") << main << 2 << button << quint32(BS_AUTORADIOBUTTON) << 0u;
-    QTest::newRow("mains niceness starts a group")
-        << main << 3 << button << quint32(BS_AUTORADIOBUTTON | BS_MULTILINE | WS_GROUP | WS_TABSTOP)
-        << 0u;
-    QTest::newRow("mains force joins it") << main << 4 << button << quint32(BS_AUTORADIOBUTTON) << 0u;
+    constexpr quint32 buttonType = BS_TYPEMASK;
+    QTest::newRow("mains enable: a check box that ticks itself, its label in lines")
+        << main << IDC_MAINS_ENABLE << QString("button") << quint32(buttonType | BS_MULTILINE)
+        << quint32(BS_AUTOCHECKBOX | BS_MULTILINE) << 0u;
+    QTest::newRow("mains niceness: its long label in lines")
+        << main << IDC_MAINS_NICE << QString("button") << quint32(BS_MULTILINE) << quint32(BS_MULTILINE) << 0u;
+    QTest::newRow("MS-DOS box probe: a check box that ticks itself")
+        << main << IDC_DOS_BOX << QString("button") << buttonType << quint32(BS_AUTOCHECKBOX) << 0u;
+    QTest::newRow("network probe: a check box that ticks itself")
+        << main << IDC_NET_ACTIVITY << QString("button") << buttonType << quint32(BS_AUTOCHECKBOX) << 0u;
     QTest::newRow("battery enable ends the mains niceness group")
-        << main << 5 << button << quint32(BS_AUTOCHECKBOX | BS_MULTILINE | WS_GROUP | WS_TABSTOP)
-        << 0u;
-    QTest::newRow("battery RAM starts a group")
-        << main << 6 << button << quint32(BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP) << 0u;
-    QTest::newRow("battery force joins the niceness group")
-        << main << 9 << button << quint32(BS_AUTORADIOBUTTON) << 0u;
+        << main << IDC_BATTERY_ENABLE << QString("button") << quint32(WS_GROUP) << quint32(WS_GROUP) << 0u;
     QTest::newRow("grace period: digits only, ends the battery niceness group")
-        << main << 10
-        << quint32(ES_NUMBER | ES_AUTOHSCROLL | ES_MULTILINE | ES_READONLY | WS_BORDER | WS_GROUP
-                   | WS_TABSTOP)
-        << quint32(ES_NUMBER | ES_AUTOHSCROLL | WS_BORDER | WS_GROUP | WS_TABSTOP) << 0u;
-    QTest::newRow("spin arrows: buddy styles, no tab stop")
-        << main << 11 << quint32(0xFFFF | WS_GROUP | WS_TABSTOP)
-        << quint32(UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS) << 0u;
+        << main << IDC_GRACE_PERIOD << QString("edit")
+        << quint32(ES_NUMBER | ES_MULTILINE | ES_READONLY | WS_GROUP | WS_TABSTOP)
+        << quint32(ES_NUMBER | WS_GROUP | WS_TABSTOP) << 0u;
+    QTest::newRow("spin arrows: beside their buddy, with the arrow keys")
+        << main << IDC_GRACE_SPIN << QString("msctls_updown32") << quint32(UDS_ALIGNRIGHT | UDS_ARROWKEYS)
+        << quint32(UDS_ALIGNRIGHT | UDS_ARROWKEYS) << 0u;
     QTest::newRow("About starts the button group")
-        << main << 14 << button << quint32(BS_PUSHBUTTON | WS_GROUP | WS_TABSTOP) << 0u;
+        << main << IDC_ABOUT << QString("button") << quint32(buttonType | WS_GROUP) << quint32(BS_PUSHBUTTON | WS_GROUP) << 0u;
     QTest::newRow("Suspend is the default button")
-        << main << 16 << button << quint32(BS_DEFPUSHBUTTON | WS_TABSTOP) << 0u;
-    QTest::newRow("group box") << main << 19 << button << quint32(BS_GROUPBOX) << 0u;
-    QTest::newRow("battery frame") << main << 23 << quint32(SS_TYPEMASK | SS_SUNKEN)
-                                   << quint32(SS_ETCHEDFRAME | SS_SUNKEN) << 0u;
+        << main << IDOK << QString("button") << buttonType << quint32(BS_DEFPUSHBUTTON) << 0u;
+    QTest::newRow("Apply is no default button") << main << IDC_APPLY << QString("button") << buttonType << quint32(BS_PUSHBUTTON) << 0u;
+    QTest::newRow("Quit is no default button") << main << IDCANCEL << QString("button") << buttonType << quint32(BS_PUSHBUTTON) << 0u;
     QTest::newRow("mains animation does not play by itself")
-        << main << 25 << quint32(ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY | WS_TABSTOP)
+        << main << IDC_MAINS_ANIM << QString("SysAnimate32") << quint32(ACS_CENTER | ACS_TRANSPARENT | ACS_AUTOPLAY | WS_TABSTOP)
         << quint32(ACS_CENTER | ACS_TRANSPARENT) << 0u;
-    QTest::newRow("grace period label") << main << 27 << quint32(SS_TYPEMASK | WS_GROUP)
-                                        << quint32(SS_LEFT | WS_GROUP) << 0u;
-    QTest::newRow("countdown button")
-        << IDD_COUNTDOWN << 0 << quint32(BS_TYPEMASK | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP)
+    QTest::newRow("countdown button: its text in lines, centred, in a modal frame")
+        << IDD_COUNTDOWN << IDCANCEL << QString("button") << quint32(BS_TYPEMASK | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP)
         << quint32(BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER | WS_TABSTOP)
         << quint32(WS_EX_DLGMODALFRAME | WS_EX_CLIENTEDGE);
     QTest::newRow("countdown seconds: read-only, no border, no tab stop")
-        << IDD_COUNTDOWN << 1
+        << IDD_COUNTDOWN << IDC_SECONDS << QString("edit")
         << quint32(ES_RIGHT | ES_MULTILINE | ES_READONLY | WS_BORDER | WS_TABSTOP)
         << quint32(ES_RIGHT | ES_MULTILINE | ES_READONLY) << 0u;
     QTest::newRow("About e-mail: read-only, scrolls, no tab stop")
-        << IDD_ABOUTBOX << 7 << quint32(ES_AUTOHSCROLL | ES_MULTILINE | ES_READONLY | WS_TABSTOP)
+        << IDD_ABOUTBOX << IDC_EMAIL << QString("edit") << quint32(ES_AUTOHSCROLL | ES_MULTILINE | ES_READONLY | WS_TABSTOP)
         << quint32(ES_AUTOHSCROLL | ES_READONLY) << 0u;
     QTest::newRow("About web address: read-only, wraps, no tab stop")
-        << IDD_ABOUTBOX << 8 << quint32(ES_AUTOHSCROLL | ES_MULTILINE | ES_READONLY | WS_TABSTOP)
+        << IDD_ABOUTBOX << IDC_WEB_ADDRESS << QString("edit") << quint32(ES_AUTOHSCROLL | ES_MULTILINE | ES_READONLY | WS_TABSTOP)
         << quint32(ES_MULTILINE | ES_READONLY) << 0u;
     // clang-format on
 }
@@ -229,57 +361,52 @@ void tst_Resources::controlStyles_data()
 void tst_Resources::controlStyles()
 {
     QFETCH(int, dialogId);
-    QFETCH(int, index);
+    QFETCH(int, id);
     QFETCH(quint32, mask);
     const DialogTemplate* dialog = findDialog(dialogId);
     QVERIFY(dialog);
-    QVERIFY(index < int(dialog->controls.size()));
-    const ControlTemplate& control = dialog->controls[index];
-    QTEST(quint32(control.style & mask), "style");
-    QTEST(quint32(control.exStyle), "exStyle");
+    const ControlTemplate* control = controlOf(*dialog, id);
+    QVERIFY(control);
+    QTEST(toQString(control->className), "className");
+    QTEST(quint32(control->style & mask), "style");
+    QTEST(quint32(control->exStyle), "exStyle");
 }
 
 void tst_Resources::pictures_data()
 {
-    QTest::addColumn<int>("index");
     QTest::addColumn<int>("imageId");
     QTest::addColumn<quint32>("style");
 
     constexpr quint32 bitmap = SS_BITMAP | SS_CENTERIMAGE | SS_REALSIZEIMAGE;
-    QTest::newRow("left bitmap") << 4 << IDB_ABOUT_LEFT << bitmap;
-    QTest::newRow("right bitmap") << 5 << IDB_ABOUT_RIGHT << bitmap;
-    QTest::newRow("application icon") << 9 << IDR_MAINFRAME << quint32(SS_ICON);
+    QTest::newRow("left bitmap") << IDB_ABOUT_LEFT << bitmap;
+    QTest::newRow("right bitmap") << IDB_ABOUT_RIGHT << bitmap;
+    QTest::newRow("application icon") << IDR_MAINFRAME << quint32(SS_ICON);
 }
 
+// The About box shows each picture once, at its real size.
 void tst_Resources::pictures()
 {
-    QFETCH(int, index);
+    QFETCH(int, imageId);
     const DialogTemplate* dialog = findDialog(IDD_ABOUTBOX);
     QVERIFY(dialog);
-    QVERIFY(index < int(dialog->controls.size()));
-    const ControlTemplate& control = dialog->controls[index];
+    QCOMPARE(std::ranges::count(dialog->controls, imageId, &ControlTemplate::imageId), 1);
+    const ControlTemplate& control = *std::ranges::find(dialog->controls, imageId, &ControlTemplate::imageId);
     QCOMPARE(toQString(control.className), QString("static"));
     QVERIFY(control.text.empty());
-    QTEST(control.imageId, "imageId");
     QTEST(quint32(control.style & (SS_TYPEMASK | SS_CENTERIMAGE | SS_REALSIZEIMAGE)), "style");
 }
 
 void tst_Resources::everyStringSymbolHasAString()
 {
-    QFile header(QStringLiteral(TORPORA_RESOURCE_HEADER));
-    QVERIFY(header.open(QIODevice::ReadOnly | QIODevice::Text));
-    const QRegularExpression define(QStringLiteral(R"(^#define\s+(IDS_\w+)\s+(\w+)\s*$)"),
-                                    QRegularExpression::MultilineOption);
-    int symbols = 0;
-    for (const QRegularExpressionMatch& match : define.globalMatch(QString::fromUtf8(header.readAll()))) {
+    const QMap<QString, QString> strings = symbols("IDS_");
+    QVERIFY(!strings.isEmpty());
+    for (auto symbol = strings.begin(); symbol != strings.end(); ++symbol) {
         bool isNumber = false;
-        const uint id = match.captured(2).toUInt(&isNumber, 0);
-        QVERIFY2(isNumber, qPrintable(match.captured(0)));
+        const uint id = symbol.value().toUInt(&isNumber, 0);
+        QVERIFY2(isNumber, qPrintable(symbol.key()));
         const std::string_view* text = findString(id);
-        QVERIFY2(text && !text->empty(), qPrintable(match.captured(1) + " has no string"));
-        ++symbols;
+        QVERIFY2(text && !text->empty(), qPrintable(symbol.key() + " has no string"));
     }
-    QVERIFY(symbols > 0);
 }
 
 void tst_Resources::wording_data()

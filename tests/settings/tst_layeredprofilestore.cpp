@@ -68,6 +68,7 @@ private slots:
     void unreadableSystemFile();
     void systemDirectories_data();
     void systemDirectories();
+    void failedSaveSaysWhy();
 };
 
 void tst_LayeredProfileStore::valuesReadAndSaved_data()
@@ -250,6 +251,19 @@ void tst_LayeredProfileStore::systemDirectories()
     else
         qunsetenv("XDG_CONFIG_DIRS");
     QCOMPARE(found, directories);
+}
+
+// The user's file is the one saved, so its failure is the one told.
+void tst_LayeredProfileStore::failedSaveSaysWhy()
+{
+    Scene scene;
+    QVERIFY(QDir().mkpath(scene.user()));
+    writeFile(scene.system(1), "[Settings]\nGrace Period=5\n");
+    const std::unique_ptr<LayeredProfileStore> store = scene.store();
+
+    QVERIFY(!store->write("Settings", "Grace Period", "7"));
+    QCOMPARE(QByteArray::fromStdString(store->writeFailure()), QFile::encodeName(scene.user()) + ": it is a directory");
+    QCOMPARE(readFile(scene.system(1)), QByteArray("[Settings]\nGrace Period=5\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_LayeredProfileStore)

@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QRegularExpression>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,19 +36,27 @@ private slots:
 void tst_SettingsFileLock::acquire_data()
 {
     QTest::addColumn<Lock>("lock");
-    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("refusal");  // a pattern of why it is refused; empty when it is taken
 
-    QTest::newRow("none") << Lock::kNone << true;
-    QTest::newRow("of a process that has ended") << Lock::kOfEndedProcess << true;
-    QTest::newRow("from before the machine restarted") << Lock::kBeforeRestart << true;
-    QTest::newRow("held by a running process") << Lock::kHeldByLiveProcess << false;
-    QTest::newRow("naming a running process") << Lock::kNamingLiveProcess << false;
-    QTest::newRow("naming a running process of another user") << Lock::kNamingProcessOfAnotherUser << false;
-    QTest::newRow("of another host") << Lock::kOfOtherHost << false;
-    QTest::newRow("garbage") << Lock::kGarbage << false;
-    QTest::newRow("empty") << Lock::kEmpty << false;
-    QTest::newRow("a directory") << Lock::kDirectory << false;
-    QTest::newRow("a FIFO") << Lock::kFifo << false;
+    // As the fixture writes them: this process, or init for another user's.
+    const QString thisHost = QRegularExpression::escape(QSysInfo::machineHostName());
+    const QString byThisProcess =
+        "it is locked by process " + QString::number(::getpid()) + " \\(Torpora\\) on " + thisHost;
+    const QString byAnotherUser = "it is locked by process " + QString::number(::geteuid() == 0 ? ::getpid() : 1)
+        + " \\(Torpora\\) on " + thisHost;
+    const QString unnamed = "it is kept by an owner it does not name: remove it if no other save is running";
+    QTest::newRow("none") << Lock::kNone << QString();
+    QTest::newRow("of a process that has ended") << Lock::kOfEndedProcess << QString();
+    QTest::newRow("from before the machine restarted") << Lock::kBeforeRestart << QString();
+    QTest::newRow("held by a running process") << Lock::kHeldByLiveProcess << byThisProcess;
+    QTest::newRow("naming a running process") << Lock::kNamingLiveProcess << byThisProcess;
+    QTest::newRow("naming a running process of another user") << Lock::kNamingProcessOfAnotherUser << byAnotherUser;
+    QTest::newRow("of another host") << Lock::kOfOtherHost
+                                     << QString("it is locked by process \\d+ \\(Torpora\\) on elsewhere\\.example");
+    QTest::newRow("garbage") << Lock::kGarbage << unnamed;
+    QTest::newRow("empty") << Lock::kEmpty << unnamed;
+    QTest::newRow("a directory") << Lock::kDirectory << QString("it is no regular file");
+    QTest::newRow("a FIFO") << Lock::kFifo << QString("it is no regular file");
 }
 
 // A lock is taken over only when its owner is provably gone; otherwise it is
@@ -54,7 +64,8 @@ void tst_SettingsFileLock::acquire_data()
 void tst_SettingsFileLock::acquire()
 {
     QFETCH(Lock, lock);
-    QFETCH(bool, taken);
+    QFETCH(QString, refusal);
+    const bool taken = refusal.isEmpty();
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -75,12 +86,17 @@ void tst_SettingsFileLock::acquire()
             return QByteArray("cannot become another user");
         SettingsFileLock settingsLock(QFile::encodeName(settings).toStdString());
         if (!settingsLock.acquire(kNoPatience))
-            return QByteArray("refused");
+            return "refused: " + QByteArray::fromStdString(settingsLock.failure());
         const std::optional<LockOwner> owner = LockOwner::parse(readFile(lockPath));
         return QByteArray(owner && owner->pid == ::getpid() ? "taken" : "taken, naming someone else");
     });
 
-    QCOMPARE(result, std::optional<QByteArray>(taken ? "taken" : "refused"));
+    QVERIFY(result);
+    if (taken)
+        QCOMPARE(*result, QByteArray("taken"));
+    else
+        QVERIFY2(QRegularExpression("^refused: " + refusal + '$').match(QString::fromUtf8(*result)).hasMatch(),
+                 result->constData());
     const QStringList changed = before.changedIn(DirectorySnapshot(folder.path()));
     // A lock taken is let go on the child's end: its file goes with it.
     const QStringList expected = taken && lock != Lock::kNone ? QStringList{"Torpora.ini.lock"} : QStringList{};

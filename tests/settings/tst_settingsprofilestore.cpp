@@ -105,14 +105,21 @@ struct Scratch {
                                                        : QByteArray("another file: ") + found->location.c_str();
         });
     }
-    // "saved" or "failed"; nothing when the write did not end.
+    // "saved", or "failed: " and why; nothing when the write did not end.
     std::optional<QByteArray> write(const std::string& value = "15")
     {
         return BoundedChild::run([&] {
             if (asNobody)
                 BoundedChild::becomeNobody();
-            return QByteArray(store.write("Settings", "Grace Period", value) ? "saved" : "failed");
+            if (store.write("Settings", "Grace Period", value))
+                return QByteArray(store.writeFailure().empty() ? "saved" : "saved, but says it failed");
+            return "failed: " + QByteArray::fromStdString(store.writeFailure());
         });
+    }
+    // What a failed save says: the path within the home (its full name in its place), and why.
+    QByteArray failure(const QString& where, const QByteArray& why) const
+    {
+        return "failed: " + QFile::encodeName(home.filePath(where)) + ": " + why;
     }
 };
 
@@ -244,6 +251,8 @@ private slots:
     void valuesThatCannotBeStored();
     void failedWrites_data();
     void failedWrites();
+    void failuresAreShownSafely();
+    void noPlaceForSettings();
     void configHome_data();
     void configHome();
     void folderNamedInBytesThatAreNoUtf8();
@@ -257,7 +266,7 @@ void tst_SettingsProfileStore::fileKinds_data()
     QTest::addColumn<QByteArray>("read");     // of "Grace Period"
     QTest::addColumn<QByteArray>("problem");  // why the store is unreadable, or "readable"
     QTest::addColumn<QString>("holder");      // where the saved settings are, or empty when the save fails
-    QTest::addColumn<QByteArray>("saved");    // its bytes after "Grace Period" was saved as 15
+    QTest::addColumn<QByteArray>("saved");    // its bytes after "Grace Period" was saved as 15, or why it failed
 
     const QString file = "Ostrelle/Torpora.ini";
     const QString target = "dotfiles/torpora.ini";
@@ -286,40 +295,47 @@ void tst_SettingsProfileStore::fileKinds_data()
                                                      << file << "\xFE\xFF" + utf16(kSaved, QStringConverter::Utf16BE);
     QTest::newRow("over 1 MiB") << Kind::kOversized << QByteArray("value:25") << readable << file << kSaved + comments;
     QTest::newRow("UTF-16 without a mark") << Kind::kUtf16WithoutMark << QByteArray("none") << noText << QString()
-                                           << QByteArray();
-    QTest::newRow("binary, 1 MB") << Kind::kBinary << QByteArray("none") << noText << QString() << QByteArray();
-    QTest::newRow("NUL bytes first") << Kind::kNulBytesFirst << QByteArray("none") << noText << QString() << QByteArray();
+                                           << noText;
+    QTest::newRow("binary, 1 MB") << Kind::kBinary << QByteArray("none") << noText << QString() << noText;
+    QTest::newRow("NUL bytes first") << Kind::kNulBytesFirst << QByteArray("none") << noText << QString() << noText;
     QTest::newRow("over the 64 MiB bound") << Kind::kOverTheCap << QByteArray("none")
-                                           << QByteArray("it is larger than 64 MiB") << QString() << QByteArray();
+                                           << QByteArray("it is larger than 64 MiB") << QString()
+                                           << QByteArray("it is larger than 64 MiB");
+    // Root, as nobody, cannot make the lock in the folder; a user can, and then cannot read the file.
     QTest::newRow("no read permission") << Kind::kNoReadPermission << QByteArray("none")
-                                        << QByteArray("Permission denied") << QString() << QByteArray();
+                                        << QByteArray("Permission denied") << QString()
+                                        << QByteArray("Permission denied");
     QTest::newRow("a directory") << Kind::kDirectory << QByteArray("none") << QByteArray("it is a directory")
-                                 << QString() << QByteArray();
+                                 << QString() << QByteArray("it is a directory");
     QTest::newRow("a FIFO") << Kind::kFifo << QByteArray("none") << QByteArray("it is a FIFO") << QString()
-                            << QByteArray();
+                            << QByteArray("it is a FIFO");
     QTest::newRow("a device like /dev/null") << Kind::kNullDevice << QByteArray("none") << QByteArray("it is a device")
-                                             << QString() << QByteArray();
+                                             << QString() << QByteArray("it is a device");
     QTest::newRow("symlink to a file") << Kind::kLinkToFile << QByteArray("value:25") << readable << target << kSaved;
     QTest::newRow("symlink to a symlink to a file") << Kind::kLinkToLinkToFile << QByteArray("value:25") << readable
                                                     << target << kSaved;
     QTest::newRow("symlink to a FIFO") << Kind::kLinkToFifo << QByteArray("none") << QByteArray("it is a FIFO")
-                                       << QString() << QByteArray();
+                                       << QString() << QByteArray("it is a FIFO");
     QTest::newRow("symlink to a device like /dev/null")
-        << Kind::kLinkToNullDevice << QByteArray("none") << QByteArray("it is a device") << QString() << QByteArray();
+        << Kind::kLinkToNullDevice << QByteArray("none") << QByteArray("it is a device") << QString()
+        << QByteArray("it is a device");
     QTest::newRow("symlink to a directory") << Kind::kLinkToDirectory << QByteArray("none")
-                                            << QByteArray("it is a directory") << QString() << QByteArray();
+                                            << QByteArray("it is a directory") << QString()
+                                            << QByteArray("it is a directory");
     QTest::newRow("symlink to nothing") << Kind::kDanglingLink << QByteArray("none") << readable << QString()
-                                        << QByteArray();
+                                        << QByteArray("it is a symbolic link to nothing");
     QTest::newRow("symlinks in a loop") << Kind::kLinkLoop << QByteArray("none")
-                                        << QByteArray("Too many levels of symbolic links") << QString() << QByteArray();
+                                        << QByteArray("Too many levels of symbolic links") << QString()
+                                        << QByteArray("Too many levels of symbolic links");
     QTest::newRow("symlink to a name too long") << Kind::kLinkToTooLongName << QByteArray("none")
-                                                << QByteArray("File name too long") << QString() << QByteArray();
+                                                << QByteArray("File name too long") << QString()
+                                                << QByteArray("File name too long");
     // clang-format on
 }
 
 // Reading gives what the file holds; what is there but cannot be read says why
-// and gives no values. Saving either stores the value keeping all else, or fails
-// and changes no file at all. Neither ever blocks.
+// and gives no values. Saving either stores the value keeping all else, or fails,
+// says why and changes no file at all. Neither ever blocks.
 void tst_SettingsProfileStore::fileKinds()
 {
     QFETCH(Kind, kind);
@@ -342,13 +358,19 @@ void tst_SettingsProfileStore::fileKinds()
 
     QCOMPARE(scratch.read(), std::optional<QByteArray>(read));
     QCOMPARE(scratch.unreadable(), std::optional<QByteArray>(problem));
-    QCOMPARE(scratch.write(), std::optional<QByteArray>(holder.isEmpty() ? "failed" : "saved"));
+    const std::optional<QByteArray> written = scratch.write();
 
     const QStringList changed = before.changedIn(scratch.snapshot());
     if (holder.isEmpty()) {
+        QVERIFY(written);
+        // The settings file says why, or its lock where that is what fails (root as nobody).
+        const QByteArray settings = scratch.failure("Ostrelle/Torpora.ini", saved);
+        const QByteArray lock = scratch.failure("Ostrelle/Torpora.ini.lock", saved);
+        QVERIFY2(*written == settings || (kind == Kind::kNoReadPermission && *written == lock), written->constData());
         QVERIFY2(changed.isEmpty(), qPrintable("changed: " + changed.join(", ")));
         return;
     }
+    QCOMPARE(written, std::optional<QByteArray>("saved"));
     // Only the settings themselves changed: links stay links, nothing is left beside them.
     QCOMPARE(changed, QStringList{holder});
     QCOMPARE(readFile(scratch.home.filePath(holder)), saved);
@@ -392,13 +414,13 @@ void tst_SettingsProfileStore::handEditedValues()
 void tst_SettingsProfileStore::locks_data()
 {
     QTest::addColumn<Lock>("lock");
-    QTest::addColumn<bool>("saves");
+    QTest::addColumn<QByteArray>("refusal");  // why the save fails; empty when it saves
 
-    QTest::newRow("none") << Lock::kNone << true;
-    QTest::newRow("of a process that has ended") << Lock::kOfEndedProcess << true;
-    QTest::newRow("from before the machine restarted") << Lock::kBeforeRestart << true;
-    QTest::newRow("a directory") << Lock::kDirectory << false;
-    QTest::newRow("a FIFO") << Lock::kFifo << false;
+    QTest::newRow("none") << Lock::kNone << QByteArray();
+    QTest::newRow("of a process that has ended") << Lock::kOfEndedProcess << QByteArray();
+    QTest::newRow("from before the machine restarted") << Lock::kBeforeRestart << QByteArray();
+    QTest::newRow("a directory") << Lock::kDirectory << QByteArray("it is no regular file");
+    QTest::newRow("a FIFO") << Lock::kFifo << QByteArray("it is no regular file");
 }
 
 // A lock is taken over when its owner is provably gone; a save that cannot have
@@ -406,7 +428,7 @@ void tst_SettingsProfileStore::locks_data()
 void tst_SettingsProfileStore::locks()
 {
     QFETCH(Lock, lock);
-    QFETCH(bool, saves);
+    QFETCH(QByteArray, refusal);
 
     Scratch scratch;
     writeFile(scratch.settings(), kStored);
@@ -415,9 +437,11 @@ void tst_SettingsProfileStore::locks()
         return;
     const DirectorySnapshot before = scratch.snapshot();
 
-    QCOMPARE(scratch.write(), std::optional<QByteArray>(saves ? "saved" : "failed"));
+    QCOMPARE(
+        scratch.write(),
+        std::optional<QByteArray>(refusal.isEmpty() ? "saved" : scratch.failure("Ostrelle/Torpora.ini.lock", refusal)));
 
-    if (saves) {
+    if (refusal.isEmpty()) {
         QCOMPARE(readFile(scratch.settings()), kSaved);
         QCOMPARE(QDir(scratch.home.filePath("Ostrelle"))
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
@@ -465,7 +489,9 @@ void tst_SettingsProfileStore::valuesThatCannotBeStored()
 {
     Scratch scratch;
     writeFile(scratch.settings(), kStored);
-    QCOMPARE(scratch.write("1\n[Other]"), std::optional<QByteArray>("failed"));
+    QCOMPARE(scratch.write("1\n[Other]"),
+             std::optional<QByteArray>(scratch.failure("Ostrelle/Torpora.ini",
+                                                       "the value of \"Grace Period\" would not read back as it is")));
     QCOMPARE(readFile(scratch.settings()), kStored);
 }
 
@@ -488,7 +514,45 @@ void tst_SettingsProfileStore::failedWrites()
     store.open("Ostrelle", "Torpora");
 
     QVERIFY(!store.write("Settings", "Grace Period", "15"));
+    QCOMPARE(QByteArray::fromStdString(store.writeFailure()), QFile::encodeName(path) + ": it is no directory");
     QCOMPARE(readFile(path), QByteArray("not a folder"));
+}
+
+// What a failure names comes from the file system and from other programs:
+// it reaches the user as printable text of a readable length, and a save that
+// succeeds says nothing of the one before.
+void tst_SettingsProfileStore::failuresAreShownSafely()
+{
+    QTemporaryDir home;
+    const std::string longName(200, 'n');
+    const std::string configHome = nativePath(home.path()) + "/\x1b]2;x\x07/" + longName + '/' + longName;
+    std::filesystem::create_directories(configHome + "/Ostrelle");
+    const QString settings = QFile::decodeName(QByteArray::fromStdString(configHome + "/Ostrelle/Torpora.ini"));
+    writeFile(settings, QByteArray("\0\0", 2));
+    SettingsProfileStore store(configHome);
+    store.open("Ostrelle", "Torpora");
+
+    QVERIFY(!store.write("Settings", "Grace Period", "15"));
+    const QString shown = QString::fromStdString(store.writeFailure());
+    const QString noText = "it holds no text (binary data, or UTF-16 without a byte-order mark)";
+    QVERIFY2(shown.startsWith(home.path() + "/\\e]2;x\\a/nnn"), qPrintable(shown));
+    QVERIFY2(shown.endsWith("n…: " + noText), qPrintable(shown));
+    QCOMPARE(shown.size(), 300 + 1 + 2 + noText.size());
+
+    QVERIFY(QFile::remove(settings));
+    QVERIFY(store.write("Settings", "Grace Period", "15"));
+    QCOMPARE(store.writeFailure(), std::string());
+}
+
+// Without a home there is nowhere to save, and the user is told so.
+void tst_SettingsProfileStore::noPlaceForSettings()
+{
+    SettingsProfileStore store{std::string()};
+    store.open("Ostrelle", "Torpora");
+    QVERIFY(!store.write("Settings", "Grace Period", "15"));
+    QCOMPARE(QByteArray::fromStdString(store.writeFailure()),
+             QByteArray("there is no folder for settings: neither XDG_CONFIG_HOME nor HOME is set, "
+                        "and the user database gives no home"));
 }
 
 void tst_SettingsProfileStore::configHome_data()

@@ -8,13 +8,16 @@
 
 #include "platform/Menu.h"
 #include "platform/ToolTips.h"
+#include "platform/WinStyles.h"
 #include "platform/fake/FakeUser.h"
 #include "platform/qt/DialogUnits.h"
 #include "platform/qt/QtControlWindow.h"
 #include "platform/qt/QtDialogWindow.h"
+#include "platform/resources/Resources.h"
 #include "res/resource.h"
 #include "settings/DialogSettings.h"
 #include "tests/ui/SettingsDialogRun.h"
+#include "ui/SettingsToolTips.h"
 
 using platform::fake::FakeUser;
 
@@ -26,6 +29,21 @@ const std::vector<int> kBatteryChoices = {IDC_BATTERY_RAM, IDC_BATTERY_DISK, IDC
 bool enabled(platform::DialogWindow& window, int id)
 {
     return FakeUser::isEnabled(window, id);
+}
+
+// Whether the user gets a tooltip on a control: on each that sets a value, and
+// on the two buttons that save; not on the other buttons, the spin arrows, the
+// animations, the labels and the frames.
+bool wantsTip(const platform::res::ControlTemplate& control)
+{
+    const DWORD buttonType = control.style & BS_TYPEMASK;
+    if (control.className == "edit")
+        return true;
+    if (control.className != "button")
+        return false;
+    if (buttonType == BS_AUTOCHECKBOX || buttonType == BS_AUTORADIOBUTTON)
+        return true;
+    return control.id == IDOK || control.id == IDC_APPLY;
 }
 
 }  // namespace
@@ -203,44 +221,41 @@ void tst_PowerSaverDlg::failedApplyKeepsTheUsersValues()
              std::vector<std::string>{StartupHarness::text(IDS_SAVE_FAILED) + "|" + std::to_string(MB_ICONSTOP)});
 }
 
+// Every tooltip of the dialog's table is on its control, with its string, and
+// comes up when the mouse rests there; no other control has one.
 void tst_PowerSaverDlg::tooltips()
 {
-    const std::map<int, UINT> expected = {
-        {IDC_MAINS_RAM, IDS_TIP_RAM},
-        {IDC_MAINS_DISK, IDS_TIP_DISK},
-        {IDC_BATTERY_RAM, IDS_TIP_RAM},
-        {IDC_BATTERY_DISK, IDS_TIP_DISK},
-        {IDC_MAINS_NICE, IDS_TIP_NICENESS},
-        {IDC_MAINS_FORCE, IDS_TIP_NICENESS},
-        {IDC_BATTERY_NICE, IDS_TIP_NICENESS},
-        {IDC_BATTERY_FORCE, IDS_TIP_NICENESS},
-        {IDC_MAINS_ENABLE, IDS_TIP_MAINS_ENABLE},
-        {IDC_BATTERY_ENABLE, IDS_TIP_BATTERY_ENABLE},
-        {IDOK, IDS_TIP_SUSPEND},
-        {IDC_APPLY, IDS_TIP_APPLY},
-        {IDC_GRACE_PERIOD, IDS_TIP_GRACE},
-        {IDC_DOS_BOX, IDS_TIP_DOS_BOX},
-        {IDC_NET_ACTIVITY, IDS_TIP_NET_ACTIVITY},
-    };
+    std::map<int, UINT> table;
+    for (const SettingsToolTip& tip : kSettingsToolTips) {
+        QVERIFY2(table.emplace(tip.nIDControl, tip.nIDText).second, qPrintable(QString::number(tip.nIDControl)));
+        QVERIFY2(!StartupHarness::text(tip.nIDText).empty(), qPrintable(QString::number(tip.nIDText)));
+    }
+    const platform::res::DialogTemplate* dialogTemplate = platform::res::findDialog(IDD_POWERSAVER_DIALOG);
+    QVERIFY(dialogTemplate);
+    for (const platform::res::ControlTemplate& control : dialogTemplate->controls)
+        QVERIFY2(table.contains(control.id) == wantsTip(control), qPrintable(QString::number(control.id)));
+
     SettingsDialogRun run;
     run.run([&](platform::DialogWindow& window) {
         platform::ToolTips* tips = platform::DesktopFrame::of(&window)->toolTips();
         QVERIFY(tips);
         for (int i = 0; i < window.childCount(); ++i) {
             platform::ControlWindow& control = *window.childAt(i);
-            const auto found = expected.find(control.controlId());
+            const auto found = table.find(control.controlId());
             const std::optional<std::string> text = tips->toolText(control);
-            if (found == expected.end())
+            if (found == table.end())
                 QVERIFY2(!text, qPrintable(QString::number(control.controlId())));
             else
                 QCOMPARE(text.value_or("(none)"), StartupHarness::text(found->second));
         }
         // The mouse resting on a control, relayed by the dialog, picks its tip.
-        auto& apply = dynamic_cast<platform::QtControlWindow&>(*window.child(IDC_APPLY));
-        QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), apply.widget()->mapToGlobal(QPointF(3, 3)), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(apply.widget(), &move);
-        QCOMPARE(tips->pendingTool(), &apply);
+        for (const auto& [id, text] : table) {
+            auto& control = dynamic_cast<platform::QtControlWindow&>(*window.child(id));
+            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), control.widget()->mapToGlobal(QPointF(3, 3)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(control.widget(), &move);
+            QVERIFY2(tips->pendingTool() == &control, qPrintable(QString::number(id)));
+        }
     });
 }
 

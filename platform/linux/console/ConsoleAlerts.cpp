@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/WinUser.h"
-#include "platform/linux/console/PrintableText.h"
+#include "platform/linux/text/PrintableText.h"
 
 namespace platform {
 
@@ -18,11 +18,15 @@ void ConsoleAlerts::beep(UINT)
     }
 }
 
-int ConsoleAlerts::messageBox(Window*, const std::string& text, const std::string& caption, UINT)
+int ConsoleAlerts::messageBox(Window*, const std::string& text, const std::string& caption, UINT,
+                              const std::string& detail)
 {
     // The whole text, since parts of it come from other programs; the alert's
     // own line breaks stay.
     std::fprintf(m_stream, "%s: %s\n", printableText(caption).c_str(), printableText(text).c_str());
+    // A terminal has no room apart: the detail follows on a line of its own.
+    if (!detail.empty())
+        std::fprintf(m_stream, "%s\n", printableText(detail).c_str());
     std::fflush(m_stream);
     return IDOK;
 }

@@ -11,7 +11,8 @@ class ConsoleAlerts final : public Alerts {
 public:
     explicit ConsoleAlerts(std::FILE* stream = stderr);
     void beep(UINT type) override;
-    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type) override;
+    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type,
+                   const std::string& detail) override;
 
 private:
     std::FILE* m_stream;

@@ -3,7 +3,7 @@
 #include <unistd.h>
 
 #include "platform/linux/console/ConsoleDialogWindow.h"
-#include "platform/linux/console/PrintableText.h"
+#include "platform/linux/text/PrintableText.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/linux/console/PrintableText.h"
+#include "platform/linux/text/PrintableText.h"
 
 namespace platform {
 namespace {

@@ -8,9 +8,10 @@ class FrontEndAlerts final : public Alerts {
 public:
     explicit FrontEndAlerts(FrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
     void beep(UINT type) override { m_frontEnd.alerts().beep(type); }
-    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type) override
+    int messageBox(Window* owner, const std::string& text, const std::string& caption, UINT type,
+                   const std::string& detail) override
     {
-        return m_frontEnd.alerts().messageBox(owner, text, caption, type);
+        return m_frontEnd.alerts().messageBox(owner, text, caption, type, detail);
     }
 
 private:

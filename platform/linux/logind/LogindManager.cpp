@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "platform/linux/dbus/LogindNames.h"
-#include "platform/linux/logind/OutsideText.h"
+#include "platform/linux/text/OutsideText.h"
 
 namespace platform {
 

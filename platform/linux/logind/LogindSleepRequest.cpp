@@ -1,6 +1,6 @@
 #include "platform/linux/logind/LogindSleepRequest.h"
 
-#include "platform/linux/logind/OutsideText.h"
+#include "platform/linux/text/OutsideText.h"
 
 #include <utility>
 

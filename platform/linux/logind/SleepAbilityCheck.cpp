@@ -1,6 +1,6 @@
 #include "platform/linux/logind/SleepAbilityCheck.h"
 
-#include "platform/linux/logind/OutsideText.h"
+#include "platform/linux/text/OutsideText.h"
 
 namespace platform {
 

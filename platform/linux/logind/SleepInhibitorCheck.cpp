@@ -3,7 +3,7 @@
 #include <QDBusArgument>
 #include <QStringList>
 
-#include "platform/linux/logind/OutsideText.h"
+#include "platform/linux/text/OutsideText.h"
 
 namespace platform {
 

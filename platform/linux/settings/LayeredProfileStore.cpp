@@ -82,6 +82,11 @@ bool LayeredProfileStore::write(const std::string& section, const std::string& e
     return m_user->write(section, entry, value);
 }
 
+std::string LayeredProfileStore::writeFailure()
+{
+    return m_user->writeFailure();
+}
+
 bool LayeredProfileStore::isLocked(const std::string& section, const std::string& entry)
 {
     return systemValue(section, entry).locked;

@@ -27,6 +27,7 @@ public:
     std::optional<std::string> read(const std::string& section, const std::string& entry) override;
     std::optional<Unreadable> unreadable() override;
     bool write(const std::string& section, const std::string& entry, const std::string& value) override;
+    std::string writeFailure() override;
     bool isLocked(const std::string& section, const std::string& entry) override;
 
 private:

@@ -23,8 +23,13 @@ bool writeAll(int fd, const QByteArray& bytes)
         const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
         if (written < 0 && errno == EINTR)
             continue;
-        if (written <= 0)
+        if (written < 0)
             return false;
+        // A file system that takes nothing and says no error is full all the same.
+        if (written == 0) {
+            errno = ENOSPC;
+            return false;
+        }
         data += written;
         left -= written;
     }
@@ -115,36 +120,41 @@ RegularFile::Contents RegularFile::read(const std::string& path, bool followLink
     }
 }
 
-std::optional<std::string> RegularFile::replacementTarget(const std::string& path)
+RegularFile::Target RegularFile::replacementTarget(const std::string& path)
 {
     struct stat status {};
     if (::lstat(path.c_str(), &status) != 0)
-        return errno == ENOENT ? std::optional<std::string>(path) : std::nullopt;
+        return errno == ENOENT ? Target{path, {}} : Target{{}, std::strerror(errno)};
     if (S_ISREG(status.st_mode))
-        return path;
+        return {path, {}};
     if (!S_ISLNK(status.st_mode))
-        return std::nullopt;
+        return {{}, whatKindOfFile(status.st_mode)};
     // A link kept by a dotfile manager: its target is the settings file.
     char resolved[PATH_MAX];
-    if (!::realpath(path.c_str(), resolved) || ::stat(resolved, &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return std::string(resolved);
+    if (!::realpath(path.c_str(), resolved))
+        return {{}, errno == ENOENT ? "it is a symbolic link to nothing" : std::strerror(errno)};
+    if (::stat(resolved, &status) != 0)
+        return {{}, std::strerror(errno)};
+    if (!S_ISREG(status.st_mode))
+        return {{}, whatKindOfFile(status.st_mode)};
+    return {resolved, {}};
 }
 
-bool RegularFile::replace(const std::string& target, const QByteArray& bytes, std::optional<mode_t> mode)
+std::optional<std::string> RegularFile::replace(const std::string& target, const QByteArray& bytes,
+                                                std::optional<mode_t> mode)
 {
     ScratchFile scratch(target);
     if (!scratch.isOpen())
-        return false;
+        return std::strerror(errno);
     if (mode && ::fchmod(scratch.fd(), *mode & 07777) != 0)
-        return false;
+        return std::strerror(errno);
     if (!writeAll(scratch.fd(), bytes) || ::fsync(scratch.fd()) != 0 || !scratch.close())
-        return false;
+        return std::strerror(errno);
     if (::rename(scratch.path().c_str(), target.c_str()) != 0)
-        return false;
+        return std::strerror(errno);
     scratch.keep();
     syncDirectoryOf(target);
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -28,14 +28,20 @@ public:
     // followed only when asked to.
     static Contents read(const std::string& path, bool followLinks);
 
+    struct Target {
+        std::string path;     // empty when there is none
+        std::string problem;  // why there is none, in a few words
+    };
     // Where a save must put the new file: the path itself when nothing or a
     // regular file is there, the final target of a symlink that leads to a
-    // regular file; nothing for any other kind of file.
-    static std::optional<std::string> replacementTarget(const std::string& path);
+    // regular file; none for any other kind of file.
+    static Target replacementTarget(const std::string& path);
 
     // Writes the bytes to a scratch file beside target and puts it in target's
     // place in one step, with the given permissions (or those of a new file).
-    static bool replace(const std::string& target, const QByteArray& bytes, std::optional<mode_t> mode);
+    // Nothing when it did; else why not, in a few words.
+    static std::optional<std::string> replace(const std::string& target, const QByteArray& bytes,
+                                              std::optional<mode_t> mode);
 };
 
 }  // namespace platform

@@ -24,6 +24,9 @@ public:
     // fails at once when the lock file is no regular file.
     bool acquire(std::chrono::milliseconds patience);
     void release();
+    // Why the last acquire failed, in a few words (who holds the lock, when
+    // its file says); empty after one that succeeded.
+    const std::string& failure() const { return m_failure; }
 
 private:
     std::string lockPath() const { return m_settingsPath + ".lock"; }
@@ -31,10 +34,14 @@ private:
     enum class Found { kVanished, kKept, kAbandoned, kNoLockFile };
     // Looks at the lock file in place; for an abandoned one, `abandoned` holds it
     // under the kernel lock until it has been replaced.
-    Found inspect(FileDescriptor& abandoned) const;
+    // A lock file that is no lock says in `problem` why.
+    Found inspect(FileDescriptor& abandoned, std::string& problem) const;
+    // Who keeps the lock, as its file names them.
+    std::string keeper() const;
 
     std::string m_settingsPath;
     FileDescriptor m_held;
+    std::string m_failure;
 };
 
 }  // namespace platform

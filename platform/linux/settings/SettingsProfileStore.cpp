@@ -4,16 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QString>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/linux/settings/RegularFile.h"
 #include "platform/linux/settings/ScratchFile.h"
 #include "platform/linux/settings/SettingsFileLock.h"
+#include "platform/linux/text/OutsideText.h"
+#include "platform/linux/text/PrintableText.h"
 
 namespace platform {
 namespace {
+
+const char kNoText[] = "it holds no text (binary data, or UTF-16 without a byte-order mark)";
 
 std::string environmentVariable(const char* name)
 {
@@ -40,18 +46,11 @@ std::string directoryOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
 }
 
-// mkdir -p: each missing folder on the way, with the permissions of a new folder.
-bool makeDirectories(const std::string& path)
+// Names and reasons can come from anywhere (a lock file names its owner): each
+// is made safe for a terminal and cut to what a person reads.
+std::string shown(const std::string& text)
 {
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string prefix = path.substr(0, end);
-        struct stat status {};
-        if (::mkdir(prefix.c_str(), 0777) != 0
-            && (errno != EEXIST || ::stat(prefix.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)))
-            return false;
-        if (end == std::string::npos)
-            return true;
-    }
+    return outsideText(QString::fromStdString(printableText(text)));
 }
 
 }  // namespace
@@ -95,7 +94,7 @@ const SettingsProfileStore::Reading& SettingsProfileStore::reading()
     } else if (contents.status == RegularFile::Status::kRead) {
         m_reading->document = IniDocument::parse(contents.bytes);
         if (!m_reading->document)
-            m_reading->problem = "it holds no text (binary data, or UTF-16 without a byte-order mark)";
+            m_reading->problem = kNoText;
     }
     return *m_reading;
 }
@@ -114,39 +113,73 @@ std::optional<ProfileStore::Unreadable> SettingsProfileStore::unreadable()
     return Unreadable{m_filePath, *found.problem};
 }
 
+std::optional<SettingsProfileStore::Refusal> SettingsProfileStore::makeDirectories(const std::string& path)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        if (::mkdir(prefix.c_str(), 0777) != 0) {
+            struct stat status {};
+            if (errno != EEXIST || ::stat(prefix.c_str(), &status) != 0)
+                return Refusal{prefix, std::strerror(errno)};
+            if (!S_ISDIR(status.st_mode))
+                return Refusal{prefix, "it is no directory"};
+        }
+        if (end == std::string::npos)
+            return std::nullopt;
+    }
+}
+
 bool SettingsProfileStore::write(const std::string& section, const std::string& entry, const std::string& value)
 {
-    if (m_filePath.empty() || !makeDirectories(directoryOf(m_filePath)))
-        return false;
-    const std::optional<std::string> target = RegularFile::replacementTarget(m_filePath);
-    if (!target)
-        return false;
-    SettingsFileLock lock(*target);
+    const std::optional<Refusal> refusal = save(section, entry, value);
+    m_writeFailure.clear();
+    if (!refusal)
+        return true;
+    if (!refusal->location.empty())
+        m_writeFailure = shown(refusal->location) + ": ";
+    m_writeFailure += shown(refusal->reason);
+    return false;
+}
+
+std::optional<SettingsProfileStore::Refusal> SettingsProfileStore::save(const std::string& section,
+                                                                        const std::string& entry,
+                                                                        const std::string& value)
+{
+    if (m_filePath.empty())
+        return Refusal{{},
+                       "there is no folder for settings: neither XDG_CONFIG_HOME nor HOME is set, "
+                       "and the user database gives no home"};
+    if (std::optional<Refusal> blocked = makeDirectories(directoryOf(m_filePath)))
+        return blocked;
+    const RegularFile::Target target = RegularFile::replacementTarget(m_filePath);
+    if (target.path.empty())
+        return Refusal{m_filePath, target.problem};
+    SettingsFileLock lock(target.path);
     if (!lock.acquire(kLockPatience))
-        return false;
-    ScratchFile::removeAbandoned(*target);
+        return Refusal{target.path + ".lock", lock.failure()};
+    ScratchFile::removeAbandoned(target.path);
 
     // Read again under the lock: another program may have saved since this one read.
-    const RegularFile::Contents contents = RegularFile::read(*target, false);
+    const RegularFile::Contents contents = RegularFile::read(target.path, false);
     if (contents.status == RegularFile::Status::kUnusable)
-        return false;
+        return Refusal{target.path, contents.problem};
     std::optional<IniDocument> document =
         contents.status == RegularFile::Status::kRead ? IniDocument::parse(contents.bytes) : IniDocument();
     // What cannot be read back as text is kept as it is, for the user to look at.
     if (!document)
-        return false;
+        return Refusal{target.path, kNoText};
     document->setValue(section, entry, value);
     const QByteArray bytes = document->bytes();
     // A value that would not read back the same (a line break in it) is not stored.
     const std::optional<IniDocument> written = IniDocument::parse(bytes);
     if (!written || written->value(section, entry) != value)
-        return false;
+        return Refusal{target.path, "the value of \"" + entry + "\" would not read back as it is"};
     const std::optional<mode_t> mode =
         contents.status == RegularFile::Status::kRead ? std::optional<mode_t>(contents.mode) : std::nullopt;
-    if (!RegularFile::replace(*target, bytes, mode))
-        return false;
+    if (const std::optional<std::string> problem = RegularFile::replace(target.path, bytes, mode))
+        return Refusal{target.path, *problem};
     m_reading = Reading{written, std::nullopt};
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace platform

@@ -20,7 +20,7 @@ namespace platform {
 // path that does not resolve) gives no values and is reported as unreadable.
 //
 // Each write either stores its value in a well-formed file, keeping everything
-// else in it, or fails and leaves every file as it was. Only regular files are
+// else in it, or fails, leaves every file as it was and keeps why. Only regular files are
 // read or replaced; a symlink to one keeps working, its target being replaced.
 // No read waits; a write waits at most kLockPatience for another's save.
 class SettingsProfileStore final : public ProfileStore {
@@ -37,6 +37,8 @@ public:
     std::optional<std::string> read(const std::string& section, const std::string& entry) override;
     std::optional<Unreadable> unreadable() override;
     bool write(const std::string& section, const std::string& entry, const std::string& value) override;
+    // Names the file or folder in the way and why, both as printable text cut to a readable length.
+    std::string writeFailure() override { return m_writeFailure; }
     // Only the system's files lock values; the user's own file locks none.
     bool isLocked(const std::string&, const std::string&) override { return false; }
 
@@ -54,9 +56,21 @@ private:
     };
     const Reading& reading();
 
+    // Why a save did not happen: the file or folder in the way, and what is wrong with it.
+    struct Refusal {
+        std::string location;  // any bytes; empty when there is no place for settings at all
+        std::string reason;
+    };
+    // mkdir -p: each missing folder on the way, with the permissions of a new
+    // folder. Nothing when they are all there.
+    static std::optional<Refusal> makeDirectories(const std::string& path);
+    // Nothing when the value was saved.
+    std::optional<Refusal> save(const std::string& section, const std::string& entry, const std::string& value);
+
     std::string m_configHome;
     std::string m_filePath;
     std::optional<Reading> m_reading;
+    std::string m_writeFailure;
 };
 
 }  // namespace platform

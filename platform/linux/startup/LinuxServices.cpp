@@ -6,7 +6,6 @@
 #include <functional>
 #include <unistd.h>
 
-#include "platform/linux/console/PrintableText.h"
 #include "platform/linux/frontend/FrontEndAlerts.h"
 #include "platform/linux/frontend/FrontEndIcons.h"
 #include "platform/linux/frontend/FrontEndWindows.h"
@@ -21,6 +20,7 @@
 #include "platform/linux/startup/LinuxSystemInfo.h"
 #include "platform/linux/startup/ProcSelfExecutable.h"
 #include "platform/linux/startup/QtEventLoop.h"
+#include "platform/linux/text/PrintableText.h"
 
 namespace platform {
 Services makeLinuxServices(FrontEnd& frontEnd, const std::string& appName)

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/afx/WinApp.h"
-#include "platform/linux/console/PrintableText.h"
 #include "platform/linux/frontend/LazyFrontEnd.h"
 #include "platform/linux/frontend/QtApplicationObject.h"
 #include "platform/linux/settings/SettingsProfileStore.h"
@@ -16,6 +15,7 @@
 #include "platform/linux/startup/LinuxServices.h"
 #include "platform/linux/startup/StandardStreams.h"
 #include "platform/linux/startup/ThreadStart.h"
+#include "platform/linux/text/PrintableText.h"
 #include "platform/resources/Resources.h"
 #include "res/resource.h"
 

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <string>
 
-#include "platform/linux/console/PrintableText.h"
+#include "platform/linux/text/PrintableText.h"
 
 using platform::printableText;
 

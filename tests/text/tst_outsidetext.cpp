@@ -1,7 +1,7 @@
 // Texts of other programs cut to a readable length.
 #include <QtTest>
 
-#include "platform/linux/logind/OutsideText.h"
+#include "platform/linux/text/OutsideText.h"
 
 class tst_OutsideText final : public QObject {
     Q_OBJECT

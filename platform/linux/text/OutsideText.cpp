@@ -1,4 +1,4 @@
-#include "platform/linux/logind/OutsideText.h"
+#include "platform/linux/text/OutsideText.h"
 
 namespace platform {
 namespace {

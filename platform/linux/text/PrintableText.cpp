@@ -1,4 +1,4 @@
-#include "platform/linux/console/PrintableText.h"
+#include "platform/linux/text/PrintableText.h"
 
 #include <cstdio>
 
