@@ -11,8 +11,11 @@ void FirstPaintWatcher::watchNewApplication()
     QCoreApplication* application = QCoreApplication::instance();
     // The program decides on a QCoreApplication and makes its QApplication only
     // when a window is to be shown; each one made calls this anew.
-    if (application->inherits("QApplication"))
-        application->installEventFilter(new FirstPaintWatcher);
+    if (!application->inherits("QApplication"))
+        return;
+    auto* watcher = new FirstPaintWatcher;
+    watcher->setParent(application);  // goes with the application it watches
+    application->installEventFilter(watcher);
 }
 
 bool FirstPaintWatcher::eventFilter(QObject* watched, QEvent* event)
