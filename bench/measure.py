@@ -200,6 +200,12 @@ def benchmark_counters(command, name):
     return None
 
 
+def painted_wall_ms(run):
+    """The wall time of a run that said it painted its dialog, in ms: no other ending counts."""
+    run.reported('painted')
+    return run.wall_s * 1e3
+
+
 def absolute_row(name, value, unit, goal, missed):
     goal = GOALS[goal]
     met = 'yes' if value <= goal else 'no'
@@ -319,9 +325,10 @@ def main():
         x_display,
         Figure('start-up (`Torpora /run`, mains suspending off, beside a bare QApplication)', 'ms', 'start-up',
                unattended, [dialogs / 'bench_bare_application'], wall_ms),
+        # The executable itself, as a user starts it: its first paint is seen by a watcher loaded ahead of it.
         Figure('dialog shown (start to first paint)', 'ms', 'dialog shown',
-               [dialogs / 'bench_program_dialog', 'first-paint'], [dialogs / 'bench_bare_dialog', 'first-paint'],
-               wall_ms),
+               [build / 'Torpora'], [dialogs / 'bench_bare_dialog', 'first-paint'], painted_wall_ms,
+               {'LD_PRELOAD': str(dialogs / 'libbench_first_paint_watcher.so')}),
     ]
     idle_cost = Figure(f'idle cost (CPU, dialog open {arguments.idle_seconds} s, both probes on)', 'ms', 'idle cost',
                        [dialogs / 'bench_program_dialog', *idle], [dialogs / 'bench_bare_dialog', *idle],

@@ -10,8 +10,8 @@ cd "$(dirname "$0")/.."
 build="${TORPORA_BENCH_BUILD:-build-bench}"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTORPORA_BUILD_BENCHMARKS=ON -DTORPORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" --target \
-    Torpora bench_bare_reader bench_bare_application bench_bare_dialog bench_program_dialog bench_probe bench_perfstats \
-    bench_census bench_settings bench_churn bench_machine_load >/dev/null
+    Torpora bench_bare_reader bench_bare_application bench_bare_dialog bench_program_dialog bench_first_paint_watcher \
+    bench_probe bench_perfstats bench_census bench_settings bench_churn bench_machine_load >/dev/null
 # python3-dbusmock is packaged for the system's interpreter, so name it.
 /usr/bin/python3 bench/measure.py "$build" "$@"
 # The activity probes as the machine gets busy, in namespaces of their own (needs root).

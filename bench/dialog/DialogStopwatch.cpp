@@ -93,8 +93,8 @@ void DialogStopwatch::startHolding(QDialog* dialog)
 void DialogStopwatch::report(const char* figures) const
 {
     const rusage usage = usageNow();
-    std::printf("cpu_us=%lld max_rss_kb=%ld%s\n", static_cast<long long>((cpuTime(usage) - m_cpuAtFirstPaint).count()),
-                usage.ru_maxrss, figures);
+    std::printf("painted=1 cpu_us=%lld max_rss_kb=%ld%s\n",
+                static_cast<long long>((cpuTime(usage) - m_cpuAtFirstPaint).count()), usage.ru_maxrss, figures);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -11,10 +11,10 @@ class QDialog;
 
 // Watches every object of the application for the first paint of a top-level
 // dialog. Once that paint is done it keeps the dialog open for the given time,
-// or presses its "&Apply" button the given number of times, then prints the CPU
-// time the process used meanwhile, its peak resident memory and the presses'
-// latencies, and ends the process on the spot, so that tearing down costs
-// neither side anything.
+// or presses its "&Apply" button the given number of times, then prints that it
+// painted ("painted=1", as FirstPaintWatcher does), the CPU time the process
+// used meanwhile, its peak resident memory and the presses' latencies, and ends
+// the process on the spot, so that tearing down costs neither side anything.
 class DialogStopwatch final : public QObject {
 public:
     DialogStopwatch(std::chrono::milliseconds hold, int presses);
