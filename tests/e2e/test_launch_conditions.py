@@ -6,6 +6,7 @@ Usage: test_launch_conditions.py PATH_OF_TORPORA [unittest arguments]
 """
 
 import contextlib
+import fcntl
 import os
 import resource
 import shutil
@@ -55,15 +56,31 @@ def wait_for(predicate, what, timeout=STEP_TIMEOUT_S):
     return found
 
 
+@contextlib.contextmanager
 def unused_uid():
-    """A user id that no process runs as, so that a process limit counts only the run's own."""
+    """A user id that no process runs as, so that a process limit counts only the run's own.
+
+    It is held by a lock file while in use: another suite run beside this one
+    would otherwise choose the same id, and its processes would count against
+    this run's limit.
+    """
     in_use = set()
     for status in Path('/proc').glob('[0-9]*/status'):
         with contextlib.suppress(OSError):
             for line in status.read_text().splitlines():
                 if line.startswith('Uid:'):
                     in_use.update(int(uid) for uid in line.split()[1:])
-    return next(uid for uid in range(61000, 62000) if uid not in in_use)
+    for uid in range(61000, 62000):
+        if uid in in_use:
+            continue
+        with open(f'/tmp/torpora-test-uid-{uid}.lock', 'a', encoding='utf-8') as lock:
+            try:
+                fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            except BlockingIOError:
+                continue
+            yield uid
+            return
+    raise AssertionError('no unused user id between 61000 and 62000')
 
 
 def sanitized(executable):
@@ -150,7 +167,7 @@ class LimitsTest(TorporaTestCase):
             # Root is not held to the process limit: run as a user of no one.
             if os.geteuid() != 0:
                 self.skipTest('only root can start a run as another user')
-            uid = unused_uid()
+            uid = self.enterContext(unused_uid())
             options = {'user': uid, 'group': uid, 'extra_groups': []}
             config_home = Path(environment['XDG_CONFIG_HOME'])
             config_home.chmod(0o755)
