@@ -201,6 +201,21 @@ class LimitsTest(TorporaTestCase):
                 # failed fork is never taken for a display that cannot be used.
                 self.assertNotIn('cannot be used', run.stderr)
 
+    def test_thread_that_qt_cannot_start(self):
+        # The program's own check gets its thread; the next, Qt's D-Bus's, is refused.
+        library = os.environ.get('TORPORA_THREAD_LIMIT_LIBRARY')
+        if not library:
+            self.skipTest('TORPORA_THREAD_LIMIT_LIBRARY names no library (ctest sets it)')
+        with self.torpora_environment(Mains_Mode=0, Mains_Nice=1) as environment:
+            environment.update({'LD_PRELOAD': library, 'TORPORA_TEST_THREADS': '1'})
+            # A sanitizer's runtime would want to come before the preloaded library.
+            environment['ASAN_OPTIONS'] = ':'.join(
+                filter(None, [os.environ.get('ASAN_OPTIONS'), 'detect_leaks=0', 'verify_asan_link_order=0']))
+            run = subprocess.run([e2e.TORPORA, '/run'], env=environment, stdin=subprocess.DEVNULL,
+                                 capture_output=True, text=True, timeout=PROMPT_END_S)
+        self.assertRun(run, 6, stderr_has=NO_THREAD)
+        self.assertEqual(self.sleep_calls(), [])
+
     def test_display_probe_that_cannot_be_forked(self):
         # Two processes allowed: the program and its bus thread, and none for the display's probe.
         with self.torpora_environment() as environment, x_server() as display:

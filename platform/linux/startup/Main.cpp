@@ -13,6 +13,7 @@
 #include "platform/linux/settings/SettingsProfileStore.h"
 #include "platform/linux/startup/InformationRequest.h"
 #include "platform/linux/startup/LinuxServices.h"
+#include "platform/linux/startup/QtThreadStartWatch.h"
 #include "platform/linux/startup/StandardStreams.h"
 #include "platform/linux/startup/ThreadStart.h"
 #include "platform/linux/text/PrintableText.h"
@@ -34,13 +35,13 @@ std::string settingsFile(const std::string& appName)
 // As the program ends when the system refuses to suspend.
 constexpr int kSystemUnreachableStatus = 6;
 
-int reportNoThread(int error, const char* programName)
+int reportNoThread(const std::string& reason, const std::string& programName)
 {
     std::fprintf(stderr,
                  "%s: The computer was not suspended:\n"
                  "No new thread can be started (%s), and the system message bus cannot be reached without one.\n"
                  "Too many processes may be running for this user (see ulimit -u).\n",
-                 programName, std::strerror(error));
+                 programName.c_str(), reason.c_str());
     std::fflush(stderr);
     return kSystemUnreachableStatus;
 }
@@ -74,13 +75,18 @@ int main(int argc, char** argv)
     }
     // Without a thread Qt's D-Bus, and its X connection, would wait for one for ever.
     if (const int threadError = platform::threadStartError())
-        return reportNoThread(threadError, shownName.c_str());
+        return reportNoThread(std::strerror(threadError), shownName);
 
     CWinApp* app = AfxGetApp();
     if (!app)
         return 1;
     platform::LazyFrontEnd frontEnd(qt, appName, shownName);
-    platform::Services services = platform::makeLinuxServices(frontEnd, appName);
+    platform::Services services = [&] {
+        // The services connect to the system bus, and Qt's D-Bus starts its thread then.
+        const platform::QtThreadStartWatch watch(
+            [&shownName](const std::string& reason) { return reportNoThread(reason, shownName); });
+        return platform::makeLinuxServices(frontEnd, appName);
+    }();
     platform::ServicesInstallation installed(services);
     app->SetStartup(appName, arguments);
     const int status = app->InitInstance();
