@@ -80,7 +80,8 @@ void pollAfterOpenings(benchmark::State& state, BusyServer::Serves serves)
 {
     BusyServer machine(serves);
     if (!machine.isValid()) {
-        state.SkipWithError(kNoServer);
+        state.SkipWithError(serves == BusyServer::Serves::kFiles ? kNoServer
+                                                                 : "cannot open the server's unrelated connections");
         return;
     }
     FileSharingConnectionWatch watch(kPorts, "/proc/net");
