@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "platform/linux/posix/FileDescriptor.h"
+
 namespace platform {
 
 std::optional<std::string_view> readProcFile(const std::filesystem::path& file, std::span<char> buffer)
@@ -14,13 +16,13 @@ std::optional<std::string_view> readProcFile(const std::filesystem::path& file, 
 
 std::optional<std::string_view> readProcFileAt(int directoryFd, const char* name, std::span<char> buffer)
 {
-    const int fd = ::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    const FileDescriptor file(::openat(directoryFd, name, O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file.isOpen())
         return std::nullopt;
     std::size_t length = 0;
     bool complete = false;
     while (length < buffer.size()) {
-        const ssize_t count = ::read(fd, buffer.data() + length, buffer.size() - length);
+        const ssize_t count = ::read(file.get(), buffer.data() + length, buffer.size() - length);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0) {
@@ -29,7 +31,6 @@ std::optional<std::string_view> readProcFileAt(int directoryFd, const char* name
         }
         length += static_cast<std::size_t>(count);
     }
-    ::close(fd);
 
     std::string_view text(buffer.data(), length);
     if (!complete) {
