@@ -1,6 +1,8 @@
 #include "platform/linux/startup/QtThreadStartWatch.h"
 
 #include <QString>
+#include <QtGlobal>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -12,6 +14,11 @@ namespace {
 // reason in brackets.
 const QString kThreadNotCreated = QStringLiteral("QThread::start: Thread creation error");
 
+// Set while a watch lives and kept after it, for a message already on its way.
+QtThreadStartWatch::Report g_report;
+QtMessageHandler g_previous = nullptr;
+std::atomic<bool> g_watching{false};
+
 std::string reasonIn(const QString& message)
 {
     const qsizetype open = message.indexOf(QLatin1Char('('), kThreadNotCreated.size());
@@ -21,35 +28,36 @@ std::string reasonIn(const QString& message)
     return message.mid(open + 1, close - open - 1).toStdString();
 }
 
-}  // namespace
-
-QtThreadStartWatch::QtThreadStartWatch(Report report)
-    : m_report(std::move(report)), m_previous(qInstallMessageHandler(handle))
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    s_active = this;
-}
-
-QtThreadStartWatch::~QtThreadStartWatch()
-{
-    s_active = nullptr;
-    qInstallMessageHandler(m_previous);
-}
-
-void QtThreadStartWatch::handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (s_active && message.startsWith(kThreadNotCreated)) {
-        const int status = s_active->m_report(reasonIn(message));
+    if (g_watching.load() && message.startsWith(kThreadNotCreated)) {
+        const int status = g_report(reasonIn(message));
         std::fflush(stderr);
         // Qt is in the middle of starting its connection and would wait for the
         // thread: nothing may run on, not even the destructors.
         std::_Exit(status);
     }
-    if (s_active && s_active->m_previous) {
-        s_active->m_previous(type, context, message);
+    if (g_previous) {
+        g_previous(type, context, message);
         return;
     }
     // As Qt's own handler writes, on a build that logs to standard error.
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+}  // namespace
+
+QtThreadStartWatch::QtThreadStartWatch(Report report)
+{
+    g_report = std::move(report);
+    g_previous = qInstallMessageHandler(handle);
+    g_watching.store(true);
+}
+
+QtThreadStartWatch::~QtThreadStartWatch()
+{
+    g_watching.store(false);
+    qInstallMessageHandler(g_previous);
 }
 
 }  // namespace platform

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QtGlobal>
 #include <functional>
 #include <string>
 
@@ -12,6 +11,9 @@ namespace platform {
 // thread to be had. While a watch lives, Qt's report of a thread that could
 // not start ends the process at once, with the status the given report
 // returns; every other message goes where it went before.
+//
+// One watch at a time. Qt may pass messages from any of its threads, also
+// while the watch goes: what they need outlives it.
 class QtThreadStartWatch final {
 public:
     // Writes what the user is told, given Qt's reason ("Resource temporarily
@@ -22,13 +24,6 @@ public:
     ~QtThreadStartWatch();
     QtThreadStartWatch(const QtThreadStartWatch&) = delete;
     QtThreadStartWatch& operator=(const QtThreadStartWatch&) = delete;
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message);
-
-    static inline QtThreadStartWatch* s_active = nullptr;
-    Report m_report;
-    QtMessageHandler m_previous;
 };
 
 }  // namespace platform
