@@ -148,17 +148,16 @@ void detectionLatency(benchmark::State& state, bool onANewConnection, bool under
         if (!onANewConnection)
             sockets.push_back(connectToSmb());
         g_bActivitySeen = 0;
-        // Under churn the statistics stay open, as through a run, so that walks stay rationed.
+        // The statistics stay open, as through a run.
         if (!g_hPerfStatKey
             && RegOpenKeyExA(HKEY_DYN_DATA, g_strPerfStatKey, 0, KEY_QUERY_VALUE, &g_hPerfStatKey) != ERROR_SUCCESS) {
             state.SkipWithError("the statistics cannot be opened here");
             return;
         }
         if (churn) {
-            // Past the sample that saw the last traffic; at first, long enough for the
-            // churn to spend the reserve of walks.
-            const auto settle = latencies.empty() ? std::chrono::seconds(5) : std::chrono::seconds(1);
-            for (auto until = std::chrono::steady_clock::now() + settle; std::chrono::steady_clock::now() < until;) {
+            // Past the sample that saw the last traffic.
+            for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                 std::chrono::steady_clock::now() < until;) {
                 std::this_thread::sleep_for(kTick);
                 ActivityTimerProc(nullptr, WM_TIMER, 1, 0);
             }
@@ -216,8 +215,8 @@ void BM_DetectionLatencyExistingConnection(benchmark::State& state)
 }
 BENCHMARK(BM_DetectionLatencyExistingConnection)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
-// While other connections are opened every 200 ms, walks of the connection table are
-// rationed, and a new file-sharing connection waits for the next walk allowed.
+// While other connections are opened every 200 ms, beside a server that listens on
+// the file-sharing ports: every poll after an accepted connection walks the table.
 void BM_DetectionLatencyNewConnectionUnderChurn(benchmark::State& state)
 {
     detectionLatency(state, true, true);

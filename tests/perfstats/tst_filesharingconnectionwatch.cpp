@@ -347,9 +347,8 @@ void tst_FileSharingConnectionWatch::findsEachNewConnectionUnderAStreamOfOpening
     LoopbackConnection connection(LoopbackConnection::Family::kIpv4);
     QVERIFY(connection.isConnected());
     FileSharingConnectionWatch watch({connection.serverPort()}, proc.root() / "net");
-    // Connections are opened both ways before every poll, as on a busy machine, for
-    // longer than a reserve of walks would last. Each new file-sharing connection
-    // is found at the first poll after it began. (The listener queues 8.)
+    // Connections are opened both ways before every poll, as on a busy machine.
+    // Each new file-sharing connection is found at the first poll after it began. (The listener queues 8.)
     int opens = 0;
     const auto pollAfterOpenings = [&] {
         ++opens;

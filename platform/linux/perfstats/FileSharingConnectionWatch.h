@@ -57,7 +57,8 @@ private:
     std::optional<TcpOpenCounter::Opens> m_opensAtPreviousPoll;
     // Connections opened up to these counts are sure to have been seen by a walk.
     std::optional<TcpOpenCounter::Opens> m_opensWalked;
-    // Whether something listened on one of the ports at the previous poll.
+    // Whether something listened on one of the ports when last asked: at the last
+    // poll that saw connections accepted.
     bool m_listenedBefore = true;
 };
 

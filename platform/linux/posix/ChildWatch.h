@@ -8,8 +8,8 @@
 namespace platform {
 
 // A child process watched through its pidfd, which becomes readable when the
-// child ends. Kernels before 5.3 give none, and then nothing can be waited for
-// in bounded time.
+// child ends. Kernels before 5.3 give none: a caller then asks after the child
+// now and then instead.
 class ChildWatch final {
 public:
     explicit ChildWatch(pid_t pid);
