@@ -7,6 +7,9 @@
 
 namespace {
 
+// As many connections as the kernel lets wait (net.core.somaxconn).
+constexpr int kBacklog = 4096;
+
 int listenOn(int family, std::uint16_t port)
 {
     const int fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -28,8 +31,7 @@ int listenOn(int family, std::uint16_t port)
         ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
         length = sizeof *address;
     }
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0
-        || ::listen(fd, BusyServer::kUnrelatedConnections) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 || ::listen(fd, kBacklog) != 0) {
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -39,7 +41,7 @@ int listenOn(int family, std::uint16_t port)
 
 }  // namespace
 
-BusyServer::BusyServer(Serves serves)
+BusyServer::BusyServer(Serves serves, int unrelatedConnections)
 {
     // Each connection takes two descriptors here.
     rlimit limit{};
@@ -59,7 +61,7 @@ BusyServer::BusyServer(Serves serves)
     socklen_t length = sizeof address;
     ::getsockname(m_listeners[2], reinterpret_cast<sockaddr*>(&address), &length);
     m_unrelatedPort = ntohs(address.sin_port);
-    for (int i = 0; i < kUnrelatedConnections && m_valid; ++i)
+    for (int i = 0; i < unrelatedConnections && m_valid; ++i)
         m_valid = connectUnrelated();
 }
 

@@ -10,12 +10,13 @@ public:
     static constexpr int kUnrelatedConnections = 1000;
     enum class Serves { kFiles, kOtherThingsOnly };
 
-    explicit BusyServer(Serves serves = Serves::kFiles);
+    explicit BusyServer(Serves serves = Serves::kFiles, int unrelatedConnections = kUnrelatedConnections);
     ~BusyServer();
     BusyServer(const BusyServer&) = delete;
     BusyServer& operator=(const BusyServer&) = delete;
 
-    // False when the listeners could not be made (port 445 needs root, and a free port).
+    // False when the listeners or the connections could not be made (port 445
+    // needs root, and a free port).
     bool isValid() const { return m_valid; }
 
     // Another connection that is not file sharing; the oldest closes, so that their number stays.

@@ -5,9 +5,6 @@
 //
 // Usage: bench_machine_load PROCESSES CONNECTIONS NEW_CONNECTION_MS NEW_PROCESS_MS
 // (an interval of 0 makes none).
-#include <netinet/in.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,10 +12,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <thread>
-#include <utility>
 #include <vector>
+
+#include "BusyServer.h"
 
 namespace {
 
@@ -41,56 +38,6 @@ std::vector<pid_t> startIdleProcesses(int count, int wait, int release)
     return children;
 }
 
-class Connections {
-public:
-    Connections()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
-        socklen_t length = sizeof address;
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-            || ::listen(m_listener, 4096) != 0
-            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::perror("listen");
-            std::exit(1);
-        }
-        m_port = ntohs(address.sin_port);
-    }
-
-    bool open()
-    {
-        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const sockaddr_in address = loopback(m_port);
-        if (::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-            ::close(client);
-            return false;
-        }
-        m_open.emplace_back(client, ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC));
-        return true;
-    }
-    void closeOldest()
-    {
-        ::close(m_open.front().first);
-        ::close(m_open.front().second);
-        m_open.pop_front();
-    }
-    std::size_t count() const { return m_open.size(); }
-
-private:
-    static sockaddr_in loopback(std::uint16_t port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        return address;
-    }
-
-    int m_listener;
-    std::uint16_t m_port = 0;
-    std::deque<std::pair<int, int>> m_open;
-};
-
 void every(std::chrono::milliseconds interval, const std::atomic<bool>& stop, auto&& action)
 {
     if (interval.count() == 0)
@@ -111,30 +58,20 @@ int main(int argc, char** argv)
     const int connections = std::atoi(argv[2]);
     const std::chrono::milliseconds newConnection(std::atoi(argv[3]));
     const std::chrono::milliseconds newProcess(std::atoi(argv[4]));
-    rlimit limit{};
-    ::getrlimit(RLIMIT_NOFILE, &limit);
-    limit.rlim_cur = limit.rlim_max;
-    ::setrlimit(RLIMIT_NOFILE, &limit);
-
     int pipe[2];
     if (::pipe(pipe) != 0)
         return 1;
     const std::vector<pid_t> idle = startIdleProcesses(processes, pipe[0], pipe[1]);
-    Connections open;
-    while (static_cast<int>(open.count()) < connections && open.open()) {}
-    if (static_cast<int>(idle.size()) < processes || static_cast<int>(open.count()) < connections) {
-        std::fprintf(stderr, "made only %zu processes and %zu connections\n", idle.size(), open.count());
+    // A new connection takes the place of the oldest, so the number stays.
+    BusyServer connected(BusyServer::Serves::kOtherThingsOnly, connections);
+    if (static_cast<int>(idle.size()) < processes || !connected.isValid()) {
+        std::fprintf(stderr, "made only %zu of %d processes, or not the %d connections\n", idle.size(), processes,
+                     connections);
         return 1;
     }
 
     std::atomic<bool> stop = false;
-    // A new connection takes the place of the oldest, so the number stays.
-    std::thread connecting([&] {
-        every(newConnection, stop, [&] {
-            if (open.open())
-                open.closeOldest();
-        });
-    });
+    std::thread connecting([&] { every(newConnection, stop, [&] { connected.openUnrelatedConnection(); }); });
     std::thread spawning([&] {
         every(newProcess, stop, [] {
             const pid_t child = ::fork();
