@@ -66,10 +66,7 @@ LoopbackConnection::LoopbackConnection(Family family, std::uint16_t port)
     socklen_t length;
     const int domain = family == Family::kIpv4 ? AF_INET : AF_INET6;
     if (family == Family::kIpv4) {
-        auto* ipv4 = reinterpret_cast<sockaddr_in*>(&address);
-        ipv4->sin_family = AF_INET;
-        ipv4->sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ipv4->sin_port = htons(port);
+        *reinterpret_cast<sockaddr_in*>(&address) = loopbackAddress(port);
         length = sizeof(sockaddr_in);
     } else {
         auto* ipv6 = reinterpret_cast<sockaddr_in6*>(&address);
@@ -112,9 +109,16 @@ LoopbackConnection::~LoopbackConnection()
     closeSocket(m_listener);
 }
 
-namespace {
+sockaddr_in loopbackAddress(std::uint16_t port)
+{
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    return address;
+}
 
-std::uint64_t cookieOf(int fd)
+std::uint64_t socketCookie(int fd)
 {
     std::uint64_t cookie = 0;
     socklen_t length = sizeof cookie;
@@ -122,16 +126,14 @@ std::uint64_t cookieOf(int fd)
     return cookie;
 }
 
-}  // namespace
-
 std::uint64_t LoopbackConnection::serverCookie() const
 {
-    return cookieOf(m_server);
+    return socketCookie(m_server);
 }
 
 std::uint64_t LoopbackConnection::clientCookie() const
 {
-    return cookieOf(m_client);
+    return socketCookie(m_client);
 }
 
 bool LoopbackConnection::clientSends(std::size_t count)

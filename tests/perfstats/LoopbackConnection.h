@@ -1,6 +1,13 @@
 #pragma once
+#include <netinet/in.h>
+
 #include <cstddef>
 #include <cstdint>
+
+// 127.0.0.1 at the port (0 for any free one), for bind or connect.
+sockaddr_in loopbackAddress(std::uint16_t port);
+// The kernel's cookie of a socket, as its diagnostics name it.
+std::uint64_t socketCookie(int fd);
 
 // A TCP connection over 127.0.0.1 between a listener on an ephemeral port and a
 // client. The accepted (server) side has the listener's port as its local port,

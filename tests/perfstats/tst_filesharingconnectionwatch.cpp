@@ -43,11 +43,9 @@ public:
     static std::unique_ptr<QueuedClient> connectTo(std::uint16_t port)
     {
         auto client = std::unique_ptr<QueuedClient>(new QueuedClient(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)));
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        if (client->m_fd < 0 || ::connect(client->m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        const sockaddr_in address = loopbackAddress(port);
+        if (client->m_fd < 0
+            || ::connect(client->m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
             return nullptr;
         return client;
     }
@@ -66,13 +64,7 @@ public:
         m_fd = -1;
     }
 
-    std::uint64_t cookie() const
-    {
-        std::uint64_t cookie = 0;
-        socklen_t length = sizeof cookie;
-        ::getsockopt(m_fd, SOL_SOCKET, SO_COOKIE, &cookie, &length);
-        return cookie;
-    }
+    std::uint64_t cookie() const { return socketCookie(m_fd); }
 
 private:
     explicit QueuedClient(int fd) : m_fd(fd) {}
@@ -97,29 +89,15 @@ public:
     std::uint16_t localPort() const { return portOf(m_client); }
     bool connect()
     {
-        sockaddr_in address = loopback(portOf(m_listener));
+        sockaddr_in address = loopbackAddress(portOf(m_listener));
         return ::connect(m_client, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
-    std::uint64_t cookie() const
-    {
-        std::uint64_t cookie = 0;
-        socklen_t length = sizeof cookie;
-        ::getsockopt(m_client, SOL_SOCKET, SO_COOKIE, &cookie, &length);
-        return cookie;
-    }
+    std::uint64_t cookie() const { return socketCookie(m_client); }
 
 private:
-    static sockaddr_in loopback(std::uint16_t port)
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        address.sin_port = htons(port);
-        return address;
-    }
     static bool bindToLoopback(int fd)
     {
-        sockaddr_in address = loopback(0);
+        sockaddr_in address = loopbackAddress(0);
         return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     }
     static std::uint16_t portOf(int fd)
