@@ -202,12 +202,12 @@ class LimitsTest(TorporaTestCase):
                 self.assertNotIn('cannot be used', run.stderr)
 
     def test_thread_that_qt_cannot_start(self):
-        # The program's own check gets its thread; the next, Qt's D-Bus's, is refused.
+        # The program's own check finds room for a process; the thread Qt's D-Bus starts next is refused.
         library = os.environ.get('TORPORA_THREAD_LIMIT_LIBRARY')
         if not library:
             self.skipTest('TORPORA_THREAD_LIMIT_LIBRARY names no library (ctest sets it)')
         with self.torpora_environment(Mains_Mode=0, Mains_Nice=1) as environment:
-            environment.update({'LD_PRELOAD': library, 'TORPORA_TEST_THREADS': '1'})
+            environment.update({'LD_PRELOAD': library, 'TORPORA_TEST_THREADS': '0'})
             # A sanitizer's runtime would want to come before the preloaded library.
             environment['ASAN_OPTIONS'] = ':'.join(
                 filter(None, [os.environ.get('ASAN_OPTIONS'), 'detect_leaks=0', 'verify_asan_link_order=0']))

@@ -1,8 +1,9 @@
 // Preloaded into the executable: lets it start the first TORPORA_TEST_THREADS
 // threads and refuses every later one with EAGAIN, as the kernel does at the
-// limit of processes. So the limit is reached exactly between the program's
-// own check and the thread Qt's D-Bus starts, as when other processes of the
-// user take the last one in between.
+// limit of processes. Child processes are let be, so the limit is reached
+// exactly between the program's own check, which starts one, and the thread
+// Qt's D-Bus starts, as when another process of the user takes the last place
+// in between.
 #include <dlfcn.h>
 #include <pthread.h>
 

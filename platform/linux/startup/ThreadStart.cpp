@@ -1,24 +1,22 @@
 #include "platform/linux/startup/ThreadStart.h"
 
-#include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace platform {
-namespace {
-
-void* doNothing(void*)
-{
-    return nullptr;
-}
-
-}  // namespace
 
 int threadStartError()
 {
-    pthread_t thread;
-    const int error = pthread_create(&thread, nullptr, doNothing, nullptr);
-    if (error == 0)
-        pthread_join(thread, nullptr);
-    return error;
+    // The child shares this process's memory until it ends, at once.
+    const pid_t child = ::vfork();
+    if (child == 0)
+        ::_exit(0);
+    if (child < 0)
+        return errno;
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    return 0;
 }
 
 }  // namespace platform
