@@ -16,6 +16,7 @@ import contextlib
 import json
 import os
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -34,6 +35,7 @@ from x_server import XServer  # noqa: E402
 
 # No run of a benchmark takes long; this only keeps a hung one from hanging the runner.
 RUN_TIMEOUT_S = 120
+BUS_STOP_TIMEOUT_S = 10
 DISPLAY_DEVICE = '/org/freedesktop/UPower/devices/DisplayDevice'
 
 # A UPower that sends its changes at once but answers questions about its
@@ -249,6 +251,23 @@ def run_environment(scratch, bus_address):
     return environment
 
 
+def stop_bus_daemon(pid):
+    """Ends a bus daemon started by dbusmock. The daemon forks away from its starter, so
+    it is this process's child only where this process is a namespace's init
+    (bench/load.py); it is reaped then, as init must, or it would linger as a zombie."""
+    os.kill(pid, signal.SIGTERM)
+    deadline = time.monotonic() + BUS_STOP_TIMEOUT_S
+    while time.monotonic() < deadline:
+        with contextlib.suppress(ChildProcessError):
+            os.waitpid(pid, os.WNOHANG)
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return
+        time.sleep(0.05)
+    raise RuntimeError(f'the bus daemon {pid} did not end within {BUS_STOP_TIMEOUT_S} s')
+
+
 class PrivateBus(dbusmock.DBusTestCase):
     """A private system bus with UPower on mains, charging its one battery."""
 
@@ -276,7 +295,7 @@ class PrivateBus(dbusmock.DBusTestCase):
     def __exit__(self, *_):
         self.server.terminate()
         self.server.wait(timeout=10)
-        self.stop_dbus(self.system_bus_pid)
+        stop_bus_daemon(self.system_bus_pid)
         datadir = dbusmock.DBusTestCase._DBusTestCase__datadir
         if datadir:
             shutil.rmtree(datadir, ignore_errors=True)
