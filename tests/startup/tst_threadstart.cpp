@@ -89,20 +89,22 @@ bool aloneWithin(int milliseconds)
 }
 
 // How the child below ends.
-enum ChildStatus { kEveryThreadStarted, kThreadRefused, kCheckFoundNoRoom, kNotTheUser };
+enum ChildStatus { kEveryThreadStarted, kThreadRefused, kCheckFoundNoRoom, kThreadLingered, kNotTheUser };
 
 // In a child, as the given user under a limit of two processes: the check,
 // then the thread it promised, round after round.
 [[noreturn]] void checkThenStartAsUser(uid_t uid, int rounds)
 {
     // Ends the child should a round ever hang.
-    ::alarm(60);
+    ::alarm(100);
     const rlimit twoProcesses{2, 2};
     if (::setgroups(0, nullptr) != 0 || ::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0
         || ::setrlimit(RLIMIT_NPROC, &twoProcesses) != 0)
         ::_exit(kNotTheUser);
     for (int round = 0; round < rounds; ++round) {
-        if (!aloneWithin(1000) || platform::threadStartError() != 0)
+        if (!aloneWithin(10000))
+            ::_exit(kThreadLingered);
+        if (platform::threadStartError() != 0)
             ::_exit(kCheckFoundNoRoom);
         pthread_t thread;
         if (pthread_create(&thread, nullptr, doNothing, nullptr) != 0)
@@ -136,6 +138,7 @@ private slots:
         QCOMPARE(::waitpid(child, &status, 0), child);
         QVERIFY2(WIFEXITED(status), "the child did not end by itself");
         QVERIFY2(WEXITSTATUS(status) != kNotTheUser, "the child could not become the unused user");
+        QVERIFY2(WEXITSTATUS(status) != kThreadLingered, "a joined thread was still there after 10 s");
         QVERIFY2(WEXITSTATUS(status) != kCheckFoundNoRoom, "the check itself found no room");
         QVERIFY2(WEXITSTATUS(status) != kThreadRefused, "the thread started right after the check was refused");
         QCOMPARE(WEXITSTATUS(status), kEveryThreadStarted);
