@@ -1,9 +1,10 @@
 #include "platform/linux/startup/ThreadStart.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "platform/linux/posix/ChildWatch.h"
 
 namespace platform {
 
@@ -15,7 +16,7 @@ int threadStartError()
         ::_exit(0);
     if (child < 0)
         return errno;
-    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
+    ChildWatch::reap(child);
     return 0;
 }
 
