@@ -11,7 +11,10 @@
 
 #include <optional>
 
+#include "platform/linux/posix/ChildWatch.h"
 #include "platform/linux/startup/ThreadStart.h"
+
+using platform::ChildWatch;
 
 namespace {
 
@@ -134,8 +137,9 @@ private slots:
         QVERIFY(child >= 0);
         if (child == 0)
             checkThenStartAsUser(user->uid(), kRounds);
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+        const std::optional<int> ended = ChildWatch::reap(child);
+        QVERIFY(ended);
+        const int status = *ended;
         QVERIFY2(WIFEXITED(status), "the child did not end by itself");
         QVERIFY2(WEXITSTATUS(status) != kNotTheUser, "the child could not become the unused user");
         QVERIFY2(WEXITSTATUS(status) != kThreadLingered, "a joined thread was still there after 10 s");
