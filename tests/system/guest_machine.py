@@ -262,6 +262,9 @@ class GuestMachine:
         self.monitor.execute('system_wakeup')
         if not self.monitor.wait_event('WAKEUP', 60):
             raise GuestFailure('the guest did not wake')
+        # QEMU's wake only starts the firmware: the kernel then brings its devices
+        # and CPUs back, which under TCG can take long, and its shell answers after.
+        self.wait_for_kernel_message('PM: suspend exit', BOOT_TIMEOUT_S)
         self.resync(60)
         return True
 
